@@ -1,0 +1,12 @@
+#ifdef _WIN32
+#error "POSIX process entry"
+#endif
+// Process entry of the Linux launcher. The exit status is the launcher's exit code modulo
+// 256 (-1 reads as 255).
+#include "app/command_line.h"
+#include "app/launcher_app.h"
+
+int main(int argc, char** argv) {
+  zev::RecordProcessArguments(argc, argv);
+  return zev::RunLauncher();
+}

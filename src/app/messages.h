@@ -1,0 +1,88 @@
+// The string table, the language it is read in, and the error message box through which
+// every failure the user must see is reported (once, by the step that detects it).
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "os/message_box.h"
+
+namespace zev {
+
+// Ids of the string table.
+enum StringId : uint16_t {
+  kStrWindowsException = 202,      // "Windows exception: %s (errno = %d).\n"
+  kStrJniException = 203,          // "JNI exception: %s\nReason: %s.\n"
+  kStrJreNotFoundServer = 206,
+  kStrJreNotFound = 207,
+  kStrNoModulePath = 208,
+  kStrNoClassPath = 209,
+  kStrNoMainClass = 210,
+  kStrMainClassNotLoaded = 211,
+  kStrNoCreateJavaVm = 212,
+  kStrVmNotCreated = 213,
+  kStrBrowseForJre = 214,
+  kStrMainClassNotFound = 215,
+  kStrNoMainMethod = 216,
+  kStrLatestVersion = 217,
+  kStrMaximumVersion = 218,
+  kStrMinimumVersion = 219,
+  kStrVersionRequired = 220,
+  kStrVersionBetween = 221,
+  kStrVmLibraryNotLoaded = 222,
+  kStrReasonUnknown = 225,
+  kStrReasonDetached = 226,
+  kStrReasonVersion = 227,
+  kStrReasonMemory = 228,
+  kStrReasonExists = 229,
+  kStrReasonArguments = 230,
+};
+
+// The eight languages of the string table and the dialogs, as Windows language ids.
+inline constexpr uint16_t kLanguages[] = {1030, 1031, 1033, 1035, 1036, 1043, 1044, 1053};
+inline constexpr uint16_t kEnglish = 1033;
+
+// The table language for a Windows language id: the one of the eight with the same primary
+// language (German (Austria) reads German), English for any other.
+uint16_t TableLanguageFor(uint16_t language);
+
+// The language every text is read in: TableLanguageFor the calling thread's locale, which
+// the process entry has set to the system default.
+uint16_t SelectedLanguage();
+
+// The whole text of a string-table entry in the selected language (English when the entry
+// is missing there); empty when the id is not in the table.
+std::u16string LoadText(uint16_t id);
+
+// The text of an entry in one given language, empty when it is missing there.
+std::u16string LoadTextIn(uint16_t id, uint16_t language);
+
+// One value for a placeholder: text for %s, a signed 32-bit number for %d.
+using FormatArgument = std::variant<std::u16string, int32_t>;
+
+// The template with its %s and %d placeholders filled in order. A placeholder without an
+// argument of its kind left is dropped; any other '%' stays as written.
+std::u16string FormatTemplate(std::u16string_view text, std::initializer_list<FormatArgument> arguments);
+
+// FormatTemplate(LoadText(id), arguments).
+std::u16string FormatText(uint16_t id, std::initializer_list<FormatArgument> arguments);
+
+// The owner of every error box: the launcher's own splash window while it exists, none
+// otherwise. Written by the splash thread, read by whichever thread shows a box.
+os::WindowHandle MessageBoxOwner();
+void SetMessageBoxOwner(os::WindowHandle owner);
+
+// Shows the error message box (error icon, OK, owned by MessageBoxOwner) with a message
+// given as text or as a string-table id, and an optional caption (the platform's default
+// caption when absent). Returns the box's result, which no caller needs.
+using MessageText = std::variant<uint16_t, std::u16string>;
+int ShowError(const MessageText& message, const std::optional<MessageText>& caption = std::nullopt);
+
+// ShowError(FormatTemplate(frame, {text[, number]})), the frame given as id or text.
+int ShowFormattedError(const MessageText& frame, const std::u16string& text);
+int ShowFormattedError(const MessageText& frame, const std::u16string& text, int32_t number);
+
+}  // namespace zev

@@ -1,0 +1,14 @@
+// Remembering the runtime folder that the user confirmed in the JRE-not-found dialog.
+#pragma once
+#include <string>
+
+#include "config/launcher_configuration.h"
+
+namespace zev {
+
+// Writes `folder` as "JRE Path": for a service into the INI file beside the launcher (and
+// the paired launcher's INI file), otherwise into the per-user settings files of this
+// launcher and of the paired one, creating their folders first. Failures are ignored.
+void RememberChosenRuntime(const LauncherSettings& settings, const std::u16string& folder);
+
+}  // namespace zev

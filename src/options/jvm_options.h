@@ -1,0 +1,34 @@
+// Assembling the JVM option list: class path, VM parameters, output settings and the "Cmd"
+// words.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "options/jvm_option_list.h"
+
+namespace zev {
+
+// Where the Java program's standard output and error go ("Output File", "Error File" and
+// their append flags); empty names leave a stream alone.
+struct OutputSettings {
+  std::u16string output_file;
+  std::u16string error_file;
+  bool output_append = false;
+  bool error_append = false;
+};
+
+// What the option assembly fills in besides the option list.
+struct JavaLaunch {
+  JvmOptionList options;
+  OutputSettings output;
+  std::u16string extra_arguments;      // "Cmd" as read
+  uint64_t java_thread_stack_size = 0;  // bytes, from "-Xss"; 0: the platform's default
+};
+
+// Adds the class path option and the VM parameters to launch.options, reads the output
+// settings and appends the "Cmd" words to `java_arguments`. False when the INI path cannot
+// be formed or, after message 209, when the class path is empty.
+bool AssembleJvmOptions(JavaLaunch& launch, std::vector<std::u16string>& java_arguments);
+
+}  // namespace zev

@@ -1,0 +1,132 @@
+#ifdef _WIN32
+#error "POSIX implementation"
+#endif
+#include "os/file_system.h"
+
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+#include "os/handles_posix.h"
+#include "util/utf.h"
+
+namespace zev::os {
+
+namespace {
+
+bool HasWildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+
+struct Match {
+  std::string name;
+  bool directory;
+};
+
+bool IsDirectoryPath(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Matches of a pattern whose last component holds wildcards, in name order.
+std::vector<Match> MatchFolder(const std::string& folder, const std::string& name_pattern) {
+  std::vector<Match> matches;
+  DirectoryStream dir(::opendir(folder.empty() ? "." : folder.c_str()));
+  if (!dir) return matches;
+  while (const dirent* entry = ::readdir(dir.Get())) {
+    if (::fnmatch(name_pattern.c_str(), entry->d_name, 0) != 0) continue;
+    const std::string full = (folder.empty() ? std::string() : folder + "/") + entry->d_name;
+    matches.push_back({entry->d_name, IsDirectoryPath(full)});
+  }
+  std::sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) { return a.name < b.name; });
+  return matches;
+}
+
+}  // namespace
+
+struct DirectorySearch::State {
+  std::vector<Match> matches;
+  size_t current = 0;
+  bool open = false;
+};
+
+DirectorySearch::DirectorySearch() : state_(std::make_unique<State>()) {}
+DirectorySearch::~DirectorySearch() = default;
+
+bool DirectorySearch::First(std::u16string_view pattern) {
+  Close();
+  const std::string path = Utf16ToUtf8(pattern);
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  if (HasWildcard(name)) {
+    state_->matches = MatchFolder(folder, name);
+  } else {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) state_->matches.push_back({name, S_ISDIR(info.st_mode)});
+  }
+  if (state_->matches.empty()) {
+    if (errno == 0) errno = ENOENT;
+    return false;
+  }
+  state_->open = true;
+  return true;
+}
+
+bool DirectorySearch::Next() {
+  if (!state_->open || state_->current + 1 >= state_->matches.size()) return false;
+  ++state_->current;
+  return true;
+}
+
+void DirectorySearch::Close() {
+  state_->matches.clear();
+  state_->current = 0;
+  state_->open = false;
+}
+
+std::u16string DirectorySearch::Name() const {
+  return state_->open ? Utf8ToUtf16(state_->matches[state_->current].name) : std::u16string();
+}
+
+bool DirectorySearch::IsDirectory() const { return state_->open && state_->matches[state_->current].directory; }
+
+uint32_t CreateDirectory(std::u16string_view path) {
+  return ::mkdir(Utf16ToUtf8(path).c_str(), 0777) == 0 ? 0 : static_cast<uint32_t>(errno);
+}
+
+bool RemoveDirectory(std::u16string_view path) { return ::rmdir(Utf16ToUtf8(path).c_str()) == 0; }
+
+std::optional<std::u16string> FullPathName(std::u16string_view path) {
+  // GetFullPathNameW resolves a name lexically, whether or not it exists; so does this.
+  std::string text = Utf16ToUtf8(path);
+  if (text.empty()) return std::nullopt;
+  if (text[0] != '/') {
+    std::vector<char> cwd(PATH_MAX);
+    if (::getcwd(cwd.data(), cwd.size()) == nullptr) return std::nullopt;
+    text = std::string(cwd.data()) + "/" + text;
+  }
+  return Utf8ToUtf16(text);
+}
+
+bool SetCurrentDirectory(std::u16string_view path) { return ::chdir(Utf16ToUtf8(path).c_str()) == 0; }
+
+bool DeleteFile(std::u16string_view path) { return ::unlink(Utf16ToUtf8(path).c_str()) == 0; }
+
+uint32_t ReadFileHeader(std::u16string_view path, uint32_t& header) {
+  FileDescriptor file(::open(Utf16ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file) return static_cast<uint32_t>(errno);
+  if (::read(file.Get(), &header, sizeof header) < 0) return static_cast<uint32_t>(errno);
+  return 0;
+}
+
+}  // namespace zev::os

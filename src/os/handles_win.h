@@ -1,0 +1,62 @@
+// Owner traits for the Win32 resources the launcher holds.
+#pragma once
+#ifndef _WIN32
+#error "Windows only"
+#endif
+#include "os/unique_handle.h"
+#include "os/win32.h"
+
+namespace zev::os {
+
+// Kernel handles: the SDK uses both null and INVALID_HANDLE_VALUE for "no handle".
+struct KernelHandleTraits {
+  using Value = HANDLE;
+  static Value Empty() { return nullptr; }
+  static bool IsValid(Value v) { return v != nullptr && v != INVALID_HANDLE_VALUE; }
+  static void Close(Value v) { ::CloseHandle(v); }
+};
+using KernelHandle = UniqueHandle<KernelHandleTraits>;
+
+struct FindHandleTraits {
+  using Value = HANDLE;
+  static Value Empty() { return INVALID_HANDLE_VALUE; }
+  static bool IsValid(Value v) { return v != nullptr && v != INVALID_HANDLE_VALUE; }
+  static void Close(Value v) { ::FindClose(v); }
+};
+using FindHandle = UniqueHandle<FindHandleTraits>;
+
+struct RegistryKeyTraits {
+  using Value = HKEY;
+  static Value Empty() { return nullptr; }
+  static bool IsValid(Value v) { return v != nullptr; }
+  static void Close(Value v) { ::RegCloseKey(v); }
+};
+using RegistryKey = UniqueHandle<RegistryKeyTraits>;
+
+struct MappedViewTraits {
+  using Value = void*;
+  static Value Empty() { return nullptr; }
+  static bool IsValid(Value v) { return v != nullptr; }
+  static void Close(Value v) { ::UnmapViewOfFile(v); }
+};
+using MappedView = UniqueHandle<MappedViewTraits>;
+
+struct GdiObjectTraits {
+  using Value = HGDIOBJ;
+  static Value Empty() { return nullptr; }
+  static bool IsValid(Value v) { return v != nullptr; }
+  static void Close(Value v) { ::DeleteObject(v); }
+};
+using GdiObject = UniqueHandle<GdiObjectTraits>;
+
+// Libraries that are loaded for one call and released after it (the JVM library and the
+// native splash library are never released and are not held by this owner).
+struct ModuleTraits {
+  using Value = HMODULE;
+  static Value Empty() { return nullptr; }
+  static bool IsValid(Value v) { return v != nullptr; }
+  static void Close(Value v) { ::FreeLibrary(v); }
+};
+using LoadedModule = UniqueHandle<ModuleTraits>;
+
+}  // namespace zev::os

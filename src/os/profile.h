@@ -1,0 +1,32 @@
+// The INI profile service. Windows: GetPrivateProfileStringW, GetPrivateProfileSectionNamesW
+// and WritePrivateProfileStringW. Linux: the project's own implementation with the Windows
+// behaviour the launcher relies on:
+//   - section and key names matched without regard to case; the first occurrence wins;
+//   - blanks around names and values trimmed; one pair of enclosing quotation marks
+//     removed from a value; lines starting with ';' ignored;
+//   - files in UTF-8 (with or without byte-order mark) or UTF-16LE with byte-order mark;
+//   - a write creates the file, the section and the key as needed and keeps the rest of
+//     the file as it was.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+namespace zev::os {
+
+// Copies the value of `key` in `section` of the file at `path`, or the empty text when the
+// file, the section or the key is missing, into `buffer` of `size` units, always
+// terminated. Returns the number of units copied, terminator excluded; a value that does
+// not fit is cut short and the result is then size - 1.
+uint32_t GetProfileString(std::u16string_view section, std::u16string_view key, char16_t* buffer,
+                          uint32_t size, std::u16string_view path);
+
+// Copies the file's section names into `buffer`, each terminated by NUL, the list closed
+// by one more NUL. Returns the number of units copied, the final NUL excluded; a list that
+// does not fit is cut short and the result is then size - 2.
+uint32_t GetProfileSectionNames(char16_t* buffer, uint32_t size, std::u16string_view path);
+
+// Writes `value` as `key` of `section`. True when the file was written.
+bool WriteProfileString(std::u16string_view section, std::u16string_view key, std::u16string_view value,
+                        std::u16string_view path);
+
+}  // namespace zev::os

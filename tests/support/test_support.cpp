@@ -1,0 +1,88 @@
+#include "support/test_support.h"
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "util/utf.h"
+
+#ifdef _WIN32
+#include <process.h>
+
+#include "os/win32.h"
+#define ZEV_GETPID _getpid
+#else
+#include <unistd.h>
+#define ZEV_GETPID getpid
+#endif
+
+namespace zev::test {
+
+std::u16string U16(std::string_view utf8) { return Utf8ToUtf16(utf8); }
+std::string U8(std::u16string_view utf16) { return Utf16ToUtf8(utf16); }
+
+std::u16string PathText(const fs::path& path) {
+#ifdef _WIN32
+  const std::wstring& wide = path.native();
+  return std::u16string(wide.begin(), wide.end());
+#else
+  return U16(path.native());
+#endif
+}
+
+void WriteFile(const fs::path& path, std::string_view bytes) {
+  if (path.has_parent_path()) fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+TempDir::TempDir() {
+  static std::atomic<int> counter{0};
+  const fs::path base = fs::temp_directory_path();
+  for (;;) {
+    path_ = base / ("zevtest-" + std::to_string(ZEV_GETPID()) + "-" + std::to_string(counter++));
+    if (fs::create_directory(path_)) break;
+  }
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
+fs::path LauncherBinary() {
+#ifdef _WIN32
+  wchar_t own[32768];
+  ::GetModuleFileNameW(nullptr, own, 32768);
+  return fs::path(own).parent_path() / "zevlaunch.exe";
+#else
+  return ZEV_LAUNCHER_BINARY;
+#endif
+}
+
+StagedLauncher::StagedLauncher(std::string app_name, const fs::path& subfolder)
+    : folder_(subfolder.empty() ? root_.Path() : root_.Path() / subfolder), app_name_(std::move(app_name)) {
+  fs::create_directories(folder_);
+#ifdef _WIN32
+  executable_ = folder_ / (app_name_ + ".exe");
+#else
+  executable_ = folder_ / app_name_;
+#endif
+  fs::copy_file(LauncherBinary(), executable_, fs::copy_options::overwrite_existing);
+}
+
+fs::path StagedLauncher::Ini() const { return folder_ / (app_name_ + ".ini"); }
+
+void StagedLauncher::WriteIni(std::string_view text) const { WriteFile(Ini(), text); }
+
+}  // namespace zev::test

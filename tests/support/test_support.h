@@ -1,0 +1,62 @@
+// Helpers shared by every test program: text conversion, temporary folders, staged launcher
+// folders. Portable; the process and UI helpers live in their own headers.
+#pragma once
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace zev::test {
+
+namespace fs = std::filesystem;
+
+// UTF-8 test literals to the launcher's UTF-16 text and back.
+std::u16string U16(std::string_view utf8);
+std::string U8(std::u16string_view utf16);
+
+// A path as the launcher's UTF-16 text.
+std::u16string PathText(const fs::path& path);
+
+// Whole-file helpers; ReadFile gives the empty text for a missing file.
+void WriteFile(const fs::path& path, std::string_view bytes);
+std::string ReadFile(const fs::path& path);
+
+// A fresh folder in the temporary folder (on Windows the prefix's own Temp folder, which
+// Wine's folder browser can reach), removed with everything in it at the end.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const fs::path& Path() const { return path_; }
+  fs::path operator/(const fs::path& relative) const { return path_ / relative; }
+
+ private:
+  fs::path path_;
+};
+
+// The built launcher (zevlaunch.exe beside the Windows test programs; the Linux one from
+// the build tree).
+fs::path LauncherBinary();
+
+// A launcher folder staged in a temporary folder: the built launcher copied under an
+// application's name, with its INI file beside it.
+class StagedLauncher {
+ public:
+  explicit StagedLauncher(std::string app_name = "tool", const fs::path& subfolder = {});
+  const fs::path& Folder() const { return folder_; }
+  const fs::path& Executable() const { return executable_; }
+  fs::path Ini() const;  // folder/app_name.ini
+  const TempDir& Root() const { return root_; }
+
+  // Writes the INI file beside the launcher (UTF-8 text, written as given).
+  void WriteIni(std::string_view text) const;
+
+ private:
+  TempDir root_;
+  fs::path folder_;
+  fs::path executable_;
+  std::string app_name_;
+};
+
+}  // namespace zev::test
