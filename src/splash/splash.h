@@ -2,10 +2,17 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "os/thread.h"
 
 namespace zev {
+
+// Keys of section "Display". They are read from that section only: the "+" sections of the
+// layered configuration do not apply to them.
+inline constexpr std::u16string_view kKeySplashImage = u"Splash Screen";
+inline constexpr std::u16string_view kKeySplashShadow = u"Splash Screen Shadow";
+inline constexpr std::u16string_view kKeyPreferNativeSplash = u"Preffer Native Splash Screen";
 
 // Holds at most one close function of the runtime's native splash library and calls it at
 // most once.
@@ -30,28 +37,45 @@ class NativeSplashCloser {
     close_ = close;
   }
 
+  bool Holds() const { return close_ != nullptr; }
+
  private:
   CloseFunction close_ = nullptr;
 };
 
 class SplashWindow;
+// Deletes the window object where its type is complete (the platform's splash window file).
+struct SplashWindowDeleter {
+  void operator()(SplashWindow* window) const;
+};
 
 struct SplashState {
   SplashState();
-  ~SplashState();
+  ~SplashState();  // closes the own splash window if it is still open
+  SplashState(const SplashState&) = delete;
+  SplashState& operator=(const SplashState&) = delete;
 
-  std::u16string image_setting;   // "Splash Screen"
+  std::u16string image_setting;   // "Splash Screen", used exactly as written
   std::u16string shadow_setting;  // "Splash Screen Shadow"
-  std::unique_ptr<SplashWindow> own_window;
-  os::Thread thread;              // runs the own splash window
+  std::unique_ptr<SplashWindow, SplashWindowDeleter> own_window;
+  os::Thread thread;              // runs the own splash window and its message loop
   NativeSplashCloser native_closer;
 };
 
-// Reads the splash settings and shows the native or the own splash. False only when the
-// INI path cannot be formed; true whether or not a splash is shown.
+// Reads the splash settings from the INI file beside the launcher and shows the native or
+// the own splash. False only when the INI path cannot be formed; true whether or not a
+// splash is shown.
 bool StartSplash(SplashState& splash, const std::u16string& jvm_library_path);
 
-// Ends the splash thread and destroys the own splash window; harmless when there is none.
+// StartSplash with the INI file given: reads "Splash Screen", "Splash Screen Shadow" and
+// "Preffer Native Splash Screen" from section "Display" of a plain IniFileStore. Without an
+// image nothing is shown. The native library is used when preferred ("Yes" in any case; on
+// Linux, which has no window of its own, always), present and complete; otherwise the own
+// window is shown (Windows). Always true.
+bool StartSplashFrom(const std::u16string& ini_path, const std::u16string& jvm_library_path, SplashState& splash);
+
+// Ends the splash thread and destroys the own splash window; harmless when there is none,
+// so it may run again after it has run once.
 void CloseSplashWindow(SplashState& splash);
 
 }  // namespace zev

@@ -1,0 +1,125 @@
+#ifndef _WIN32
+#error "Windows implementation"
+#endif
+#include "splash/gdiplus_win.h"
+
+#include "os/unique_handle.h"
+
+// The few entries of the GDI+ flat API the splash needs, declared here: the SDK's C++ headers
+// need the full <windows.h> (no WIN32_LEAN_AND_MEAN) and, with some compilers, the min/max
+// macros that the project switches off.
+extern "C" {
+struct GpImage;
+struct GpGraphics;
+struct GpImageAttributes;
+
+struct GdiplusStartupInput {
+  UINT32 GdiplusVersion;
+  void* DebugEventCallback;
+  BOOL SuppressBackgroundThread;
+  BOOL SuppressExternalCodecs;
+};
+
+// Every entry returns a status, 0 (Ok) on success.
+int WINAPI GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, void* output);
+void WINAPI GdiplusShutdown(ULONG_PTR token);
+// A GpBitmap is a GpImage; the launcher only uses it as one.
+int WINAPI GdipCreateBitmapFromFile(const WCHAR* file_name, GpImage** bitmap);
+int WINAPI GdipGetImageWidth(GpImage* image, UINT* width);
+int WINAPI GdipGetImageHeight(GpImage* image, UINT* height);
+int WINAPI GdipDisposeImage(GpImage* image);
+int WINAPI GdipCreateFromHDC(HDC dc, GpGraphics** graphics);
+int WINAPI GdipDeleteGraphics(GpGraphics* graphics);
+int WINAPI GdipSetInterpolationMode(GpGraphics* graphics, int mode);
+int WINAPI GdipCreateImageAttributes(GpImageAttributes** attributes);
+int WINAPI GdipDisposeImageAttributes(GpImageAttributes* attributes);
+int WINAPI GdipSetImageAttributesWrapMode(GpImageAttributes* attributes, int wrap, DWORD argb, BOOL clamp);
+int WINAPI GdipDrawImageRectRectI(GpGraphics* graphics, GpImage* image, INT dst_x, INT dst_y, INT dst_width,
+                                  INT dst_height, INT src_x, INT src_y, INT src_width, INT src_height, int src_unit,
+                                  const GpImageAttributes* attributes, void* abort_callback, void* callback_data);
+}
+
+namespace zev {
+
+namespace {
+
+constexpr int kOk = 0;
+constexpr int kInterpolationHighQualityBicubic = 7;
+constexpr int kWrapModeTileFlipXY = 3;
+constexpr DWORD kOpaqueBlack = 0xFF000000;
+constexpr int kUnitPixel = 2;
+
+struct GraphicsTraits {
+  using Value = GpGraphics*;
+  static Value Empty() { return nullptr; }
+  static bool IsValid(Value v) { return v != nullptr; }
+  static void Close(Value v) { GdipDeleteGraphics(v); }
+};
+
+struct ImageAttributesTraits {
+  using Value = GpImageAttributes*;
+  static Value Empty() { return nullptr; }
+  static bool IsValid(Value v) { return v != nullptr; }
+  static void Close(Value v) { GdipDisposeImageAttributes(v); }
+};
+
+// The process's one GDI+ session: started by the first user, shut down with the process.
+class GdiPlusSession {
+ public:
+  GdiPlusSession() {
+    GdiplusStartupInput input{1, nullptr, FALSE, FALSE};
+    started_ = GdiplusStartup(&token_, &input, nullptr) == kOk;
+  }
+  ~GdiPlusSession() {
+    if (started_) GdiplusShutdown(token_);
+  }
+  bool Started() const { return started_; }
+
+ private:
+  ULONG_PTR token_ = 0;
+  bool started_ = false;
+};
+
+}  // namespace
+
+bool StartGdiPlusOnce() {
+  // A function-local static is initialised exactly once, and threads that reach it meanwhile
+  // wait for that initialisation; its destructor runs when the process exits normally.
+  static GdiPlusSession session;
+  return session.Started();
+}
+
+GdiPlusImage::GdiPlusImage(const std::u16string& path) {
+  GpImage* image = nullptr;
+  if (GdipCreateBitmapFromFile(os::W(path), &image) != kOk || image == nullptr) return;
+  UINT width = 0, height = 0;
+  if (GdipGetImageWidth(image, &width) != kOk || GdipGetImageHeight(image, &height) != kOk) {
+    GdipDisposeImage(image);
+    return;
+  }
+  image_ = image;
+  width_ = static_cast<int>(width);
+  height_ = static_cast<int>(height);
+}
+
+GdiPlusImage::~GdiPlusImage() {
+  if (image_) GdipDisposeImage(static_cast<GpImage*>(image_));
+}
+
+bool GdiPlusImage::DrawInto(HDC dc) const {
+  if (image_ == nullptr) return false;
+  GpGraphics* raw_graphics = nullptr;
+  if (GdipCreateFromHDC(dc, &raw_graphics) != kOk) return false;
+  os::UniqueHandle<GraphicsTraits> graphics(raw_graphics);
+  GpImageAttributes* raw_attributes = nullptr;
+  if (GdipCreateImageAttributes(&raw_attributes) != kOk) return false;
+  os::UniqueHandle<ImageAttributesTraits> attributes(raw_attributes);
+  GdipSetInterpolationMode(graphics.Get(), kInterpolationHighQualityBicubic);
+  // Tiling with flips keeps the interpolation at the edges from blending in a transparent
+  // border.
+  GdipSetImageAttributesWrapMode(attributes.Get(), kWrapModeTileFlipXY, kOpaqueBlack, FALSE);
+  return GdipDrawImageRectRectI(graphics.Get(), static_cast<GpImage*>(image_), 0, 0, width_, height_, 0, 0, width_,
+                                height_, kUnitPixel, attributes.Get(), nullptr, nullptr) == kOk;
+}
+
+}  // namespace zev

@@ -1,0 +1,59 @@
+#include "splash/native_splash.h"
+
+#include "os/library.h"
+#include "os/text.h"
+#include "util/file_system.h"
+
+namespace zev {
+
+namespace {
+
+using SplashInitFunction = void (*)();
+using SplashLoadFileFunction = int (*)(const char* file_name);
+using SplashSetFileJarNameFunction = void (*)(const char* file_name, const char* jar_name);
+
+// The text before the last separator; empty when there is none.
+std::u16string_view WithoutLastComponent(std::u16string_view path, char16_t separator) {
+  const size_t at = path.rfind(separator);
+  return at == std::u16string_view::npos ? std::u16string_view() : path.substr(0, at);
+}
+
+}  // namespace
+
+std::optional<std::u16string> NativeSplashLibraryPathOf(std::u16string_view jvm_library_path, PathStyle style) {
+  const char16_t separator = SeparatorOf(style);
+  const std::u16string_view folder = WithoutLastComponent(WithoutLastComponent(jvm_library_path, separator), separator);
+  if (folder.empty()) return std::nullopt;
+  std::u16string path(folder);
+  if (path.back() != u'\\' && path.back() != u'/') path.push_back(separator);
+  path += style == PathStyle::kWindows ? u"splashscreen.dll" : u"libsplashscreen.so";
+  return path;
+}
+
+std::optional<std::u16string> FindNativeSplashLibrary(std::u16string_view jvm_library_path) {
+  auto path = NativeSplashLibraryPathOf(jvm_library_path);
+  if (!path) return std::nullopt;
+  FileFinder finder;
+  if (!finder.FindFile(*path)) return std::nullopt;
+  return path;
+}
+
+bool ShowNativeSplash(const std::u16string& library_path, const std::u16string& image_path,
+                      NativeSplashCloser& closer) {
+  os::LibraryHandle library = os::LoadLibrary(library_path);
+  if (library == nullptr) return false;
+  const auto init = os::LookupFunction<SplashInitFunction>(library, "SplashInit");
+  const auto load_file = os::LookupFunction<SplashLoadFileFunction>(library, "SplashLoadFile");
+  const auto set_file_jar_name = os::LookupFunction<SplashSetFileJarNameFunction>(library, "SplashSetFileJarName");
+  // Kept even when the launcher falls back to its own window below: the library is loaded
+  // for good, and its close function is called at the end either way.
+  closer.Replace(os::LookupFunction<NativeSplashCloser::CloseFunction>(library, "SplashClose"));
+  if (init == nullptr || load_file == nullptr || set_file_jar_name == nullptr) return false;
+  const std::string image = os::ToNarrow(image_path);
+  init();
+  load_file(image.c_str());  // shows the image; what it says is the library's business
+  set_file_jar_name(image.c_str(), "");
+  return true;
+}
+
+}  // namespace zev

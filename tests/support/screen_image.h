@@ -1,0 +1,20 @@
+// Screenshots read back for pixel checks: the BMP files of SaveScreenshot (Windows tests)
+// and the XWD dumps of `xwd -root` (Linux tests). Portable parsers of the files' bytes.
+#pragma once
+#include <filesystem>
+#include <optional>
+
+#include "support/png_image.h"
+
+namespace zev::test {
+
+// A 24- or 32-bit uncompressed BMP file; nothing when the file is missing or of another kind.
+std::optional<RgbaImage> ReadBmp(const std::filesystem::path& file);
+
+// An XWD dump of a TrueColor screen (ZPixmap, 24 or 32 bits per pixel); nothing otherwise.
+std::optional<RgbaImage> ReadXwd(const std::filesystem::path& file);
+
+// Whether two colours differ by at most `tolerance` in each channel (alpha ignored).
+bool Near(const Rgba& a, const Rgba& b, int tolerance = 8);
+
+}  // namespace zev::test
