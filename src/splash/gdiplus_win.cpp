@@ -90,6 +90,7 @@ bool StartGdiPlusOnce() {
 }
 
 GdiPlusImage::GdiPlusImage(const std::u16string& path) {
+  if (!StartGdiPlusOnce()) return;
   GpImage* image = nullptr;
   if (GdipCreateBitmapFromFile(os::W(path), &image) != kOk || image == nullptr) return;
   UINT width = 0, height = 0;

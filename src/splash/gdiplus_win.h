@@ -15,11 +15,11 @@ namespace zev {
 // down when the process ends. False when it could not be started.
 bool StartGdiPlusOnce();
 
-// An image file decoded by GDI+ (any format it reads), released with the object. Needs
-// StartGdiPlusOnce first.
+// An image file decoded by GDI+ (any format it reads), released with the object.
 class GdiPlusImage {
  public:
-  // A file that is missing or not an image leaves the object without an image.
+  // Starts GDI+ first (StartGdiPlusOnce). A file that is missing or not an image, or GDI+
+  // that cannot be started, leaves the object without an image.
   explicit GdiPlusImage(const std::u16string& path);
   ~GdiPlusImage();
   GdiPlusImage(const GdiPlusImage&) = delete;

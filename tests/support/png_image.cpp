@@ -1,6 +1,7 @@
 #include "support/png_image.h"
 
 #include <array>
+#include <cstdlib>
 
 #include "support/test_support.h"
 
@@ -126,6 +127,10 @@ std::string Png(uint32_t width, uint32_t height, uint8_t bit_depth, uint8_t colo
 }
 
 }  // namespace
+
+bool Near(const Rgba& a, const Rgba& b, int tolerance) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
 
 void RgbaImage::Fill(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1, Rgba colour) {
   for (uint32_t y = y0; y < y1 && y < height; ++y) {

@@ -13,6 +13,9 @@ struct Rgba {
   friend bool operator==(const Rgba&, const Rgba&) = default;
 };
 
+// Whether two colours differ by at most `tolerance` in each channel (alpha ignored).
+bool Near(const Rgba& a, const Rgba& b, int tolerance = 8);
+
 // An image in memory, rows top to bottom.
 struct RgbaImage {
   uint32_t width = 0;

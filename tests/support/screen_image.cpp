@@ -78,8 +78,4 @@ std::optional<RgbaImage> ReadXwd(const std::filesystem::path& file) {
   return image;
 }
 
-bool Near(const Rgba& a, const Rgba& b, int tolerance) {
-  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-}
-
 }  // namespace zev::test

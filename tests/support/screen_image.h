@@ -14,7 +14,4 @@ std::optional<RgbaImage> ReadBmp(const std::filesystem::path& file);
 // An XWD dump of a TrueColor screen (ZPixmap, 24 or 32 bits per pixel); nothing otherwise.
 std::optional<RgbaImage> ReadXwd(const std::filesystem::path& file);
 
-// Whether two colours differ by at most `tolerance` in each channel (alpha ignored).
-bool Near(const Rgba& a, const Rgba& b, int tolerance = 8);
-
 }  // namespace zev::test

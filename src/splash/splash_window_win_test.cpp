@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "app/messages.h"
+#include "splash/splash.h"
+#include "splash/splash_window.h"
+#include "splash/splash_window_win.h"
+#include "support/png_image.h"
+#include "support/screen_image.h"
+#include "support/test_support.h"
+#include "support/ui_win.h"
+
+namespace zev {
+namespace {
+
+using test::Rgba;
+
+TEST(SplashWindowClass, DropShadowOnlyWhenWanted) {
+  EXPECT_EQ(SplashClassStyle(true), 0x00020808u);
+  EXPECT_EQ(SplashClassStyle(false), static_cast<UINT>(CS_DBLCLKS | CS_SAVEBITS));
+}
+
+// A 600 x 400 splash: a transparent frame 40 pixels wide around an opaque red field with a
+// white bar across its middle.
+test::RgbaImage SplashPicture() {
+  test::RgbaImage picture(600, 400, Rgba{0, 255, 0, 0});
+  picture.Fill(40, 40, 560, 360, Rgba{220, 0, 0, 255});
+  picture.Fill(40, 190, 560, 210, Rgba{255, 255, 255, 255});
+  return picture;
+}
+
+class SplashWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(::GetSystemMetrics(SM_CXSCREEN), 1920);
+    ASSERT_EQ(::GetSystemMetrics(SM_CYSCREEN), 1080);
+  }
+  std::u16string Png(const char* name, const test::RgbaImage& picture) const {
+    test::WritePng(dir_ / name, picture);
+    return test::PathText(dir_ / name);
+  }
+  test::TempDir dir_;
+};
+
+RECT WindowRect(HWND window) {
+  RECT rect{};
+  ::GetWindowRect(window, &rect);
+  return rect;
+}
+
+TEST_F(SplashWindowTest, CreatedHiddenCentredInTheImagesSizeAsACaptionlessToolWindow) {
+  struct Case {
+    test::RgbaImage picture;
+    RECT expected;
+  };
+  const Case cases[] = {
+      {SplashPicture(), RECT{660, 340, 1260, 740}},
+      {test::RgbaImage(2400, 1400, Rgba{0, 0, 255, 255}), RECT{-240, -160, 2160, 1240}},
+      {test::RgbaImage(1, 1, Rgba{0, 0, 255, 255}), RECT{959, 539, 960, 540}},
+  };
+  for (const Case& c : cases) {
+    SplashWindow splash;
+    HWND window = splash.Create(Png("picture.png", c.picture), false);
+    ASSERT_NE(window, nullptr);
+    const RECT rect = WindowRect(window);
+    EXPECT_EQ(rect.left, c.expected.left);
+    EXPECT_EQ(rect.top, c.expected.top);
+    EXPECT_EQ(rect.right, c.expected.right);
+    EXPECT_EQ(rect.bottom, c.expected.bottom);
+    EXPECT_EQ(test::ClassName(window), kSplashClassName);
+    EXPECT_EQ(static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE)) & ~WS_CLIPSIBLINGS, WS_POPUP);
+    EXPECT_EQ(static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_EXSTYLE)) & WS_EX_TOOLWINDOW, DWORD{WS_EX_TOOLWINDOW});
+    EXPECT_EQ(::GetParent(window), nullptr);
+    EXPECT_EQ(test::WindowText(window), L"");
+    EXPECT_NE(splash.RenderedImage(), nullptr);
+    ::DestroyWindow(window);
+  }
+}
+
+TEST_F(SplashWindowTest, AnImageThatDoesNotLoadGivesAnEmptyWindowAtTheCentre) {
+  test::WriteFile(dir_ / "text.png", "not an image");
+  SplashWindow splash;
+  HWND window = splash.Create(test::PathText(dir_ / "text.png"), true);
+  ASSERT_NE(window, nullptr);
+  const RECT rect = WindowRect(window);
+  EXPECT_EQ(rect.left, 960);
+  EXPECT_EQ(rect.top, 540);
+  EXPECT_EQ(rect.right, 960);
+  EXPECT_EQ(rect.bottom, 540);
+  EXPECT_EQ(splash.RenderedImage(), nullptr);
+  ::DestroyWindow(window);
+}
+
+// A full-screen window of one colour behind the splash, so a see-through splash would show.
+class Backdrop {
+ public:
+  Backdrop() : brush_(::CreateSolidBrush(RGB(0, 160, 0))) {
+    os::AttachedWindow::RegisterClassOnce(L"SplashTestBackdrop", 0, nullptr, static_cast<HBRUSH>(brush_.Get()));
+    window_.Create(L"SplashTestBackdrop", WS_EX_TOOLWINDOW, WS_POPUP | WS_VISIBLE, 0, 0, 1920, 1080);
+    ::UpdateWindow(window_.Handle());
+  }
+  ~Backdrop() { ::DestroyWindow(window_.Handle()); }
+
+ private:
+  os::GdiObject brush_;
+  os::AttachedWindow window_;
+};
+
+// Everything the splash thread does, with a real window: shown, painted, owner of error
+// boxes, closed by the quit message, and closed again harmlessly.
+TEST_F(SplashWindowTest, SplashThreadShowsTheImageOwnsErrorBoxesAndCloses) {
+  const Backdrop backdrop;
+  SplashState splash;
+  splash.image_setting = Png("splash.png", SplashPicture());
+  StartSplashThread(splash);
+  ASSERT_NE(splash.own_window, nullptr);
+  HWND window = splash.own_window->Handle();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(::IsWindowVisible(window));
+  EXPECT_EQ(::GetWindowThreadProcessId(window, nullptr), splash.thread.Id());
+  EXPECT_EQ(MessageBoxOwner(), window);
+
+  ::Sleep(300);  // let the X server show the painted window
+  const auto shot = test::ScreenshotFolder() / "splash-unit-thread.bmp";
+  ASSERT_TRUE(test::SaveScreenshot(shot));
+  const auto screen = test::ReadBmp(shot);
+  ASSERT_TRUE(screen);
+  EXPECT_TRUE(test::Near(screen->At(100, 100), Rgba{0, 160, 0})) << "the backdrop is there";
+  EXPECT_TRUE(test::Near(screen->At(960, 450), Rgba{220, 0, 0})) << "the image at the centre";
+  EXPECT_TRUE(test::Near(screen->At(960, 540), Rgba{255, 255, 255}));
+  EXPECT_TRUE(test::Near(screen->At(670, 350), Rgba{0, 0, 0})) << "the transparent frame is opaque";
+  EXPECT_TRUE(test::Near(screen->At(1250, 730), Rgba{0, 0, 0}));
+  EXPECT_TRUE(test::Near(screen->At(655, 335), Rgba{0, 160, 0})) << "nothing outside the image";
+
+  // An error box raised on another thread while the splash shows is owned by it.
+  std::thread raiser([] { ShowError(std::u16string(u"probe")); });
+  HWND box = test::WaitForDialog(nullptr, ::GetCurrentProcessId(), 10000);
+  EXPECT_NE(box, nullptr);
+  if (box) {
+    EXPECT_EQ(test::OwnerOf(box), window);
+    test::PressButton(box, IDOK);
+  }
+  raiser.join();
+
+  CloseSplashWindow(splash);
+  EXPECT_EQ(splash.own_window, nullptr);
+  EXPECT_FALSE(::IsWindow(window));
+  EXPECT_FALSE(splash.thread.IsRunning());
+  EXPECT_EQ(MessageBoxOwner(), nullptr);
+  CloseSplashWindow(splash);  // as at shut-down after an exception closed it: nothing happens
+}
+
+TEST_F(SplashWindowTest, ThreadWithoutAWindowStillEndsOnClose) {
+  SplashState splash;
+  splash.image_setting = u"";  // no image: a 0 x 0 window
+  StartSplashThread(splash);
+  EXPECT_TRUE(splash.thread.IsRunning());
+  CloseSplashWindow(splash);
+  EXPECT_FALSE(splash.thread.IsRunning());
+}
+
+// The quit message is posted again until the thread has ended, so a thread that makes its
+// message queue only later still gets it.
+TEST(EndSplashThread, ReachesAThreadThatHasNoMessageQueueYet) {
+  static std::atomic<bool> quit_seen{false};
+  os::Thread thread;
+  ASSERT_TRUE(thread.Start(
+      [](void*) -> uint32_t {
+        ::Sleep(300);
+        const ULONGLONG deadline = ::GetTickCount64() + 10000;  // never hang the test
+        MSG message;
+        while (::GetTickCount64() < deadline) {
+          if (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) && message.message == WM_QUIT) {
+            quit_seen = true;
+            return 0;
+          }
+          ::Sleep(10);
+        }
+        return 1;
+      },
+      nullptr, 0));
+  const auto start = std::chrono::steady_clock::now();
+  EndSplashThread(thread);
+  EXPECT_TRUE(quit_seen);
+  EXPECT_FALSE(thread.IsRunning());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+}  // namespace
+}  // namespace zev
