@@ -38,10 +38,18 @@ std::optional<std::u16string> FindNativeSplashLibrary(std::u16string_view jvm_li
   return path;
 }
 
-bool ShowNativeSplash(const std::u16string& library_path, const std::u16string& image_path,
-                      NativeSplashCloser& closer) {
-  os::LibraryHandle library = os::LoadLibrary(library_path);
-  if (library == nullptr) return false;
+os::LibraryHandle LoadNativeSplashLibrary(const std::u16string& library_path, const std::u16string& jvm_library_path) {
+  // libsplashscreen.so names libjvm.so as a dependency, found neither beside it (lib/) nor on
+  // the loader's path (it is in lib/server/); a runtime's splash library for Windows may do
+  // the same with jvm.dll in bin\server\. Splash comes before the JVM library is loaded for
+  // the VM, so it is loaded here first; a library loaded already satisfies the dependency by
+  // its name, and the later load finds it in place. A failure here is for that later load to
+  // report.
+  os::LoadLibrary(jvm_library_path);
+  return os::LoadLibrary(library_path);
+}
+
+bool ShowNativeSplash(os::LibraryHandle library, const std::u16string& image_path, NativeSplashCloser& closer) {
   const auto init = os::LookupFunction<SplashInitFunction>(library, "SplashInit");
   const auto load_file = os::LookupFunction<SplashLoadFileFunction>(library, "SplashLoadFile");
   const auto set_file_jar_name = os::LookupFunction<SplashSetFileJarNameFunction>(library, "SplashSetFileJarName");

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/paths.h"
+#include "os/library.h"
 #include "splash/splash.h"
 
 namespace zev {
@@ -21,12 +22,16 @@ std::optional<std::u16string> NativeSplashLibraryPathOf(std::u16string_view jvm_
 // path (the path as composed is returned, not the name found). Nothing otherwise.
 std::optional<std::u16string> FindNativeSplashLibrary(std::u16string_view jvm_library_path);
 
-// Loads the library by its full path (it is never unloaded) and looks up SplashInit,
-// SplashLoadFile, SplashSetFileJarName and SplashClose. Once loaded, its SplashClose (none
-// when missing) replaces the closer's function, whatever else is missing. When the other
-// three exist: SplashInit(), SplashLoadFile(image), SplashSetFileJarName(image, ""), the
-// texts narrow, and true. False when the library does not load or lacks one of those three.
-bool ShowNativeSplash(const std::u16string& library_path, const std::u16string& image_path,
-                      NativeSplashCloser& closer);
+// Loads the JVM library and then the splash library, each by its full path; neither is ever
+// unloaded. The runtime's splash library needs the JVM library, which lives in a folder of
+// its own that the loader does not search. Null when the splash library does not load.
+os::LibraryHandle LoadNativeSplashLibrary(const std::u16string& library_path, const std::u16string& jvm_library_path);
+
+// Looks up SplashInit, SplashLoadFile, SplashSetFileJarName and SplashClose in the loaded
+// library. Its SplashClose (none when missing) replaces the closer's function, whatever else
+// is missing. When the other three exist: SplashInit(), SplashLoadFile(image),
+// SplashSetFileJarName(image, ""), the texts narrow, and true. False when one of those three
+// is missing.
+bool ShowNativeSplash(os::LibraryHandle library, const std::u16string& image_path, NativeSplashCloser& closer);
 
 }  // namespace zev

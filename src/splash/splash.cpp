@@ -25,8 +25,9 @@ bool StartSplashFrom(const std::u16string& ini_path, const std::u16string& jvm_l
   const bool prefer_native = IsYes(store.GetValue(kSectionDisplay, kKeyPreferNativeSplash)) || !kHasOwnSplashWindow;
   if (splash.image_setting.empty()) return true;
   if (prefer_native) {
-    const auto library = FindNativeSplashLibrary(jvm_library_path);
-    if (library && ShowNativeSplash(*library, splash.image_setting, splash.native_closer)) return true;
+    const auto library_path = FindNativeSplashLibrary(jvm_library_path);
+    os::LibraryHandle library = library_path ? LoadNativeSplashLibrary(*library_path, jvm_library_path) : nullptr;
+    if (library && ShowNativeSplash(library, splash.image_setting, splash.native_closer)) return true;
   }
   StartSplashThread(splash);
   return true;

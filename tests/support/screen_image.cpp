@@ -62,7 +62,7 @@ std::optional<RgbaImage> ReadXwd(const std::filesystem::path& file) {
   auto field = [&](int index) { return Big(bytes, size_t(index) * 4, 4); };
   const uint32_t header_size = field(0), format = field(2), width = field(4), height = field(5);
   const uint32_t byte_order = field(7), bits_per_pixel = field(11), bytes_per_line = field(12);
-  const uint32_t red = field(15), green = field(16), blue = field(17), colours = field(19);
+  const uint32_t red = field(14), green = field(15), blue = field(16), colours = field(19);
   if (field(1) != 7 || format != 2 || (bits_per_pixel != 24 && bits_per_pixel != 32)) return std::nullopt;
   const size_t data = size_t{header_size} + size_t{colours} * 12;
   if (bytes.size() < data + size_t{bytes_per_line} * height) return std::nullopt;
