@@ -234,6 +234,21 @@ TEST_F(SplashChoice, NativeLibraryIsFoundOnlyBesideTheRuntimesBinFolder) {
   EXPECT_FALSE(FindNativeSplashLibrary(u"jvm.dll"));
 }
 
+#ifdef _WIN32
+// A runtime's splash library may import from jvm.dll, which sits in bin\server\, off the
+// search path: it loads because the JVM library is loaded first.
+TEST_F(SplashChoice, SplashLibraryThatNeedsTheJvmLibraryLoads) {
+  const std::u16string jvm = StageRuntime("needs_jvm");
+  test::fs::create_directories(test::fs::path(jvm).parent_path());
+  test::fs::copy_file(test::fs::path(ZEV_TEST_BINARY_DIR) / "standin" / "splash" / "gate_jvm" / "jvm.dll",
+                      test::fs::path(jvm));
+  SplashState splash;
+  ASSERT_TRUE(StartSplashFrom(WriteIni(DisplaySection("Yes")), jvm, splash));
+  EXPECT_EQ(splash.own_window, nullptr);
+  EXPECT_EQ(Calls(), NativeCalls(Image()));
+}
+#endif
+
 TEST_F(SplashChoice, ImagePathReachesTheLibraryAsNarrowTextUnexpanded) {
   const std::u16string jvm = StageRuntime("complete");
   // A character of the ANSI code page (Windows) or of UTF-8 (Linux); %TEMP% stays as written.

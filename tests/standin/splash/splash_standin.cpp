@@ -8,7 +8,9 @@
 //   SplashSetFileJarName [C:\app\splash.png] []
 //   SplashClose
 //
-// Variants are built from this one file: ZEV_WITHOUT_<ENTRY> leaves an entry out.
+// Variants are built from this one file: ZEV_WITHOUT_<ENTRY> leaves an entry out, and
+// ZEV_NEEDS_JVM (Windows) makes the library import from jvm.dll, as a runtime's own splash
+// library may: it then loads only where a jvm.dll is loaded already or on the search path.
 #include <cstdio>
 #include <string>
 
@@ -53,8 +55,19 @@ std::string Bracketed(const char* text) {
 
 }  // namespace
 
+#ifdef ZEV_NEEDS_JVM
+extern "C" __declspec(dllimport) long __stdcall JNI_GetDefaultJavaVMInitArgs(void*);
+void* volatile jvm_import_address = nullptr;
+#endif
+
 #ifndef ZEV_WITHOUT_INIT
-ZEV_EXPORT void SplashInit() { Record("SplashInit"); }
+ZEV_EXPORT void SplashInit() {
+#ifdef ZEV_NEEDS_JVM
+  // Takes the import's address at run time, so the linker keeps the import.
+  jvm_import_address = reinterpret_cast<void*>(&JNI_GetDefaultJavaVMInitArgs);
+#endif
+  Record("SplashInit");
+}
 #endif
 
 #ifndef ZEV_WITHOUT_LOAD_FILE
