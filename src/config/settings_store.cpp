@@ -14,8 +14,10 @@ std::u16string IniFileStore::GetValue(std::u16string_view section, std::u16strin
   for (;;) {
     const uint32_t size = static_cast<uint32_t>(buffer.size());
     const uint32_t length = os::GetProfileString(section, key, buffer.data(), size, path_);
-    // size - 1 is the service's sign that the value was cut short.
-    if (length != size - 1) {
+    // size - 1 is the service's sign that the value was cut short. The Windows service (as
+    // Wine implements it) also cuts a quoted value whose text fills the buffer exactly by
+    // one character and then returns size - 2, so that counts as cut short as well.
+    if (length + 2 < size) {
       buffer.back() = u'\0';
       buffer.resize(std::char_traits<char16_t>::length(buffer.data()));
       return buffer;
