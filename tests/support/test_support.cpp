@@ -1,10 +1,12 @@
 #include "support/test_support.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include "os/environment.h"
 #include "util/utf.h"
 
 #ifdef _WIN32
@@ -84,5 +86,26 @@ StagedLauncher::StagedLauncher(std::string app_name, const fs::path& subfolder)
 fs::path StagedLauncher::Ini() const { return folder_ / (app_name_ + ".ini"); }
 
 void StagedLauncher::WriteIni(std::string_view text) const { WriteFile(Ini(), text); }
+
+namespace {
+void PutEnvironmentVariable(const std::u16string& name, const std::optional<std::u16string>& value) {
+#ifdef _WIN32
+  ::SetEnvironmentVariableW(os::W(name), value ? os::W(*value) : nullptr);
+#else
+  if (value) {
+    ::setenv(U8(name).c_str(), U8(*value).c_str(), 1);
+  } else {
+    ::unsetenv(U8(name).c_str());
+  }
+#endif
+}
+}  // namespace
+
+ScopedEnvironmentVariable::ScopedEnvironmentVariable(std::u16string name, const std::optional<std::u16string>& value)
+    : name_(std::move(name)), old_value_(os::GetEnvironmentVariable(name_)) {
+  PutEnvironmentVariable(name_, value);
+}
+
+ScopedEnvironmentVariable::~ScopedEnvironmentVariable() { PutEnvironmentVariable(name_, old_value_); }
 
 }  // namespace zev::test
