@@ -4,10 +4,11 @@
 
 #include "os/file_system.h"
 #include "os/profile.h"
+#include "util/file_system.h"
 
 namespace zev {
 
-uint32_t IniFileStore::ReadHeader(uint32_t& header) { return os::ReadFileHeader(path_, header); }
+uint32_t IniFileStore::ReadHeader(uint32_t& header) { return os::ReadFileHeader(ApplyLongPathRule(path_), header); }
 
 std::u16string IniFileStore::GetValue(std::u16string_view section, std::u16string_view key) {
   std::u16string buffer(256, u'\0');
@@ -53,7 +54,7 @@ bool IniFileStore::SetValue(std::u16string_view section, std::u16string_view key
   return os::WriteProfileString(section, key, value, path_);
 }
 
-bool IniFileStore::EraseFile() { return os::DeleteFile(path_); }
+bool IniFileStore::EraseFile() { return os::DeleteFile(ApplyLongPathRule(path_)); }
 
 std::u16string LayeredSettingsStore::GetValue(std::u16string_view section, std::u16string_view key) {
   std::u16string own = IniFileStore::GetValue(section, key);

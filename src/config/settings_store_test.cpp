@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "os/file_system.h"
 #include "support/ini_samples.h"
+#include "util/file_system.h"
 #include "support/test_support.h"
 
 namespace zev::test {
@@ -123,6 +125,22 @@ TEST_F(SettingsStoreTest, BadFilesReadAsEmptyOrAsTheirValidPart) {
   ASSERT_EQ(value.size(), kHugeValueLength);
   EXPECT_EQ(value.substr(0, 12), u"012345678901");
   EXPECT_EQ(huge.GetValue(u"Huge", u"after"), u"after huge");
+}
+
+// An INI file below a folder path of 300 characters: where a launcher installed deep down
+// finds its INI file.
+TEST_F(SettingsStoreTest, FileBelowAFolderOf300Characters) {
+  fs::path folder = folder_.Path();
+  while (PathText(folder).size() < 300) folder /= "a-folder-name-of-forty-characters-012345";
+  const std::u16string long_folder = PathText(folder.make_preferred());
+  ASSERT_EQ(CreateParentDirectories(long_folder + os::kPathSeparator + u"tool.ini"), 0u);
+  IniFileStore store(long_folder + os::kPathSeparator + u"tool.ini");
+  EXPECT_TRUE(store.SetValue(u"Java Runtime Environment", u"Main Class", u"com.example.Main"));
+  EXPECT_EQ(store.GetValue(u"Java Runtime Environment", u"Main Class"), u"com.example.Main");
+  EXPECT_EQ(store.GetSectionNames(), std::vector<std::u16string>{u"Java Runtime Environment"});
+  uint32_t header = 0;
+  EXPECT_EQ(store.ReadHeader(header), 0u);
+  EXPECT_TRUE(store.EraseFile());
 }
 
 TEST_F(SettingsStoreTest, WritesReadsTheHeaderAndErases) {
