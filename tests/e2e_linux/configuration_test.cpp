@@ -1,0 +1,103 @@
+// Bad INI input, seen from outside: the Linux launcher staged with INI files that must end
+// with message 210 (no usable main class) and ones that must get past the configuration.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/ini_samples.h"
+#include "support/process_posix.h"
+#include "support/test_support.h"
+
+namespace zev::test {
+namespace {
+
+const std::string kMessage210 = "Main class was not specified in INI file.\n";
+const std::string kMainClass = "[Java Runtime Environment]\r\nMain Class=com.example.Missing\r\n";
+
+std::string Utf16Le(const std::string& utf8) {
+  std::string bytes = "\xFF\xFE";
+  for (char16_t c : U16(utf8)) bytes += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+  return bytes;
+}
+
+ProcessResult RunLauncher(const StagedLauncher& launcher, std::vector<std::string> prefix = {}) {
+  ProcessOptions options;
+  options.environment["LC_ALL"] = "C";
+  options.timeout = std::chrono::seconds(60);
+  prefix.push_back(launcher.Executable().string());
+  return RunProcess(prefix, options);
+}
+
+TEST(ConfigurationE2E, BadIniFilesEndWithMessage210AndMinusOne) {
+  struct Case {
+    std::string name;
+    std::string ini;  // written as the INI file; "<folder>" makes the INI path a folder
+  };
+  const Case cases[] = {
+      {"missing INI file", ""},
+      {"INI path is a folder", "<folder>"},
+      {"value of one megabyte", HugeValueIni()},
+      {"binary garbage", BinaryGarbageIni()},
+      {"UTF-16LE without a main class", Utf16Le("[Java Runtime Environment]\r\nMain Klass=x\r\n")},
+      {"lines without '=' or ']'", "[Java Runtime Environment\nMain Class\n[Java Runtime Environment]\nMain Class\n"},
+      {"empty main class", "[Java Runtime Environment]\nMain Class=\"\"\n"},
+  };
+  for (const Case& c : cases) {
+    StagedLauncher launcher("tool");
+    if (c.ini == "<folder>") {
+      fs::create_directory(launcher.Ini());
+    } else if (!c.ini.empty()) {
+      launcher.WriteIni(c.ini);
+    }
+    const ProcessResult result = RunLauncher(launcher);
+    EXPECT_FALSE(result.timed_out) << c.name;
+    EXPECT_EQ(result.err, kMessage210) << c.name;
+    EXPECT_EQ(result.exit_status, 255) << c.name;
+  }
+}
+
+TEST(ConfigurationE2E, UnreadableIniFileEndsWithMessage210) {
+  StagedLauncher launcher("tool");
+  launcher.WriteIni(kMainClass);
+  std::vector<std::string> as_other_user;
+  if (::geteuid() == 0) {
+    // Root reads every file: run the launcher as nobody, for whom the file is unreadable.
+    if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "running as root without setpriv";
+    ::chmod(launcher.Root().Path().c_str(), 0755);
+    as_other_user = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+  }
+  const ProcessResult readable = RunLauncher(launcher, as_other_user);
+  ASSERT_EQ(readable.err.find(kMessage210), std::string::npos) << "the readable file must get past it: " << readable.err;
+  ASSERT_EQ(::chmod(launcher.Ini().c_str(), 0), 0);
+  const ProcessResult result = RunLauncher(launcher, as_other_user);
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_EQ(result.err, kMessage210);
+  EXPECT_EQ(result.exit_status, 255);
+}
+
+TEST(ConfigurationE2E, AwkwardButValidIniFilesGetPastTheConfiguration) {
+  struct Case {
+    std::string name;
+    std::string ini;
+  };
+  const Case cases[] = {
+      {"UTF-16LE with byte-order mark", Utf16Le(kMainClass)},
+      {"UTF-8 with byte-order mark", std::string("\xEF\xBB\xBF").append(kMainClass)},
+      {"value of one megabyte before the main class", HugeValueIni() + kMainClass},
+      {"binary garbage before the main class", BinaryGarbageIni() + kMainClass},
+      {"main class in the + section", "[Java Runtime Environment+]\nMain Class=com.example.Missing\n"},
+      {"CR line ends and blanks", "  [ Java Runtime Environment ]\r  main class =  com.example.Missing \r"},
+  };
+  for (const Case& c : cases) {
+    StagedLauncher launcher("tool");
+    launcher.WriteIni(c.ini);
+    const ProcessResult result = RunLauncher(launcher);
+    EXPECT_FALSE(result.timed_out) << c.name;
+    EXPECT_EQ(result.err.find(kMessage210), std::string::npos) << c.name << ": " << result.err;
+    // No runtime here can start com.example.Missing: the launch fails later, with -1.
+    EXPECT_EQ(result.exit_status, 255) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace zev::test
