@@ -22,7 +22,7 @@ std::string Utf16Le(const std::string& utf8) {
 
 ProcessResult RunLauncher(const StagedLauncher& launcher, std::vector<std::string> prefix = {}) {
   ProcessOptions options;
-  options.environment["LC_ALL"] = "C";
+  options.environment["LC_ALL"].emplace(1, 'C');
   options.timeout = std::chrono::seconds(60);
   prefix.push_back(launcher.Executable().string());
   return RunProcess(prefix, options);
