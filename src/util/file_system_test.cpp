@@ -125,6 +125,11 @@ TEST_F(FileSystemTest, FileFinderFindsFilesAndPatterns) {
   EXPECT_FALSE(finder.FindFile(P("missing.ini")));
   EXPECT_NE(os::LastError(), 0u);
   EXPECT_FALSE(finder.FindFile(P("missing/deeper.ini")));
+  // Only '*' and '?' are wildcards: brackets and backslashes in a name are characters.
+  WriteFile(base_ / "lib[1].jar", "x");
+  EXPECT_TRUE(finder.FindFile(P("lib[1]*")));
+  EXPECT_EQ(finder.FoundName(), u"lib[1].jar");
+  EXPECT_FALSE(finder.FindFile(P("lib[0-9]*")));
 }
 
 TEST_F(FileSystemTest, ARelativePathNeverCreatesItsFirstFolder) {

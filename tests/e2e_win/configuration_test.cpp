@@ -158,12 +158,6 @@ TEST(ConfigurationE2E, LauncherBelowAFolderOf300Characters) {
   if (!outcome.box_text) {
     EXPECT_EQ(outcome.exit_code, kMinusOne);
   }
-  // TempDir cannot remove what lies beyond MAX_PATH; clear the deep part here.
-  ::DeleteFileW(os::W(AddLongPathPrefix(folder + u"\\tool.ini")));
-  ::DeleteFileW(os::W(executable));
-  for (std::u16string level = folder; level.size() > PathText(root.Path()).size(); level.resize(level.rfind(u'\\'))) {
-    RemoveDirectoryLong(level);
-  }
 }
 
 }  // namespace

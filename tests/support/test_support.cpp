@@ -57,9 +57,38 @@ TempDir::TempDir() {
   }
 }
 
+#ifdef _WIN32
+namespace {
+// Removes a folder tree given in the \\?\ form, which also reaches what lies beyond MAX_PATH.
+void RemoveTreeLong(const std::wstring& path) {
+  WIN32_FIND_DATAW data;
+  HANDLE find = ::FindFirstFileW((path + L"\\*").c_str(), &data);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = data.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring child = path + L"\\" + name;
+      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTreeLong(child);
+      } else {
+        ::SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+        ::DeleteFileW(child.c_str());
+      }
+    } while (::FindNextFileW(find, &data));
+    ::FindClose(find);
+  }
+  ::RemoveDirectoryW(path.c_str());
+}
+}  // namespace
+#endif
+
 TempDir::~TempDir() {
   std::error_code ignored;
   fs::remove_all(path_, ignored);
+#ifdef _WIN32
+  // Tests make folders deeper than MAX_PATH, which remove_all leaves behind.
+  if (fs::exists(path_, ignored)) RemoveTreeLong(L"\\\\?\\" + fs::absolute(path_).make_preferred().wstring());
+#endif
 }
 
 fs::path LauncherBinary() {
