@@ -210,9 +210,7 @@ TEST_F(ConfigurationTest, StoredRuntimePathComesFromThePerUserFileOnceItExists) 
 }
 
 TEST_F(ConfigurationTest, BadFilesWithAMainClassStillReadIt) {
-  std::string utf16 = "\xFF\xFE";
-  for (char16_t c : U16("[Java Runtime Environment]\r\nMain Class=com.example.Main\r\n"))
-    utf16 += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+  const std::string utf16 = Utf16LeWithBom("[Java Runtime Environment]\r\nMain Class=com.example.Main\r\n");
   const std::string huge = HugeValueIni() + "[Java Runtime Environment]\r\nMain Class=com.example.Main\r\n";
   const std::string garbage = BinaryGarbageIni() + "[Java Runtime Environment]\r\nMain Class=com.example.Main\r\n";
   for (const std::string& ini : {utf16, huge, garbage}) {

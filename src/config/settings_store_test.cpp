@@ -96,9 +96,7 @@ TEST_F(SettingsStoreTest, SectionNamesInFileOrderAndOfAnyTotalLength) {
 // Bad input: none of these may crash or read past the data, and each reads as the text the
 // file really holds for the key, or as empty.
 TEST_F(SettingsStoreTest, BadFilesReadAsEmptyOrAsTheirValidPart) {
-  std::string utf16 = "\xFF\xFE";
-  for (char16_t c : U16("[Java Runtime Environment]\r\nMain Class=com.example.Main\r\n"))
-    utf16 += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+  const std::string utf16 = Utf16LeWithBom("[Java Runtime Environment]\r\nMain Class=com.example.Main\r\n");
   fs::create_directory(folder_ / "folder.ini");
   struct Case {
     std::string name;

@@ -226,9 +226,7 @@ TEST_F(ProfileWrite, ReplacesOneKeyAndKeepsTheRest) {
 }
 
 TEST_F(ProfileWrite, KeepsAUtf16FileUtf16) {
-  std::string bytes = "\xFF\xFE";
-  for (char16_t c : U16("[Größe]\r\nWert=Ä\r\n")) bytes += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
-  WriteFile(folder_ / "settings.ini", bytes);
+  WriteFile(folder_ / "settings.ini", Utf16LeWithBom("[Größe]\r\nWert=Ä\r\n"));
   ASSERT_TRUE(os::WriteProfileString(U16("Größe"), u"Neu", U16("ö"), Path()));
   EXPECT_EQ(ReadFile(folder_ / "settings.ini").substr(0, 2), "\xFF\xFE");
   EXPECT_EQ(Read(U16("Größe"), u"Wert"), U16("Ä"));

@@ -14,12 +14,6 @@ namespace {
 const std::string kMessage210 = "Main class was not specified in INI file.\n";
 const std::string kMainClass = "[Java Runtime Environment]\r\nMain Class=com.example.Missing\r\n";
 
-std::string Utf16Le(const std::string& utf8) {
-  std::string bytes = "\xFF\xFE";
-  for (char16_t c : U16(utf8)) bytes += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
-  return bytes;
-}
-
 ProcessResult RunLauncher(const StagedLauncher& launcher, std::vector<std::string> prefix = {}) {
   ProcessOptions options;
   options.environment["LC_ALL"].emplace(1, 'C');
@@ -29,25 +23,15 @@ ProcessResult RunLauncher(const StagedLauncher& launcher, std::vector<std::strin
 }
 
 TEST(ConfigurationE2E, BadIniFilesEndWithMessage210AndMinusOne) {
-  struct Case {
-    std::string name;
-    std::string ini;  // written as the INI file; "<folder>" makes the INI path a folder
-  };
-  const Case cases[] = {
-      {"missing INI file", ""},
-      {"INI path is a folder", "<folder>"},
-      {"value of one megabyte", HugeValueIni()},
-      {"binary garbage", BinaryGarbageIni()},
-      {"UTF-16LE without a main class", Utf16Le("[Java Runtime Environment]\r\nMain Klass=x\r\n")},
-      {"lines without '=' or ']'", "[Java Runtime Environment\nMain Class\n[Java Runtime Environment]\nMain Class\n"},
-      {"empty main class", "[Java Runtime Environment]\nMain Class=\"\"\n"},
-  };
-  for (const Case& c : cases) {
+  std::vector<IniSample> cases = IniFilesWithoutMainClass();
+  cases.push_back({"missing INI file", ""});
+  cases.push_back({"INI path is a folder", ""});
+  for (const IniSample& c : cases) {
     StagedLauncher launcher("tool");
-    if (c.ini == "<folder>") {
+    if (c.name == "INI path is a folder") {
       fs::create_directory(launcher.Ini());
-    } else if (!c.ini.empty()) {
-      launcher.WriteIni(c.ini);
+    } else if (!c.content.empty()) {
+      launcher.WriteIni(c.content);
     }
     const ProcessResult result = RunLauncher(launcher);
     EXPECT_FALSE(result.timed_out) << c.name;
@@ -76,21 +60,9 @@ TEST(ConfigurationE2E, UnreadableIniFileEndsWithMessage210) {
 }
 
 TEST(ConfigurationE2E, AwkwardButValidIniFilesGetPastTheConfiguration) {
-  struct Case {
-    std::string name;
-    std::string ini;
-  };
-  const Case cases[] = {
-      {"UTF-16LE with byte-order mark", Utf16Le(kMainClass)},
-      {"UTF-8 with byte-order mark", std::string("\xEF\xBB\xBF").append(kMainClass)},
-      {"value of one megabyte before the main class", HugeValueIni() + kMainClass},
-      {"binary garbage before the main class", BinaryGarbageIni() + kMainClass},
-      {"main class in the + section", "[Java Runtime Environment+]\nMain Class=com.example.Missing\n"},
-      {"CR line ends and blanks", "  [ Java Runtime Environment ]\r  main class =  com.example.Missing \r"},
-  };
-  for (const Case& c : cases) {
+  for (const IniSample& c : IniFilesWithMainClass()) {
     StagedLauncher launcher("tool");
-    launcher.WriteIni(c.ini);
+    launcher.WriteIni(c.content);
     const ProcessResult result = RunLauncher(launcher);
     EXPECT_FALSE(result.timed_out) << c.name;
     EXPECT_EQ(result.err.find(kMessage210), std::string::npos) << c.name << ": " << result.err;

@@ -17,12 +17,6 @@ const std::wstring kMessage210 = L"Main class was not specified in INI file.";
 const std::string kMainClass = "[Java Runtime Environment]\r\nMain Class=com.example.Missing\r\n";
 constexpr uint32_t kMinusOne = 0xFFFFFFFFu;
 
-std::string Utf16Le(const std::string& utf8) {
-  std::string bytes = "\xFF\xFE";
-  for (char16_t c : U16(utf8)) bytes += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
-  return bytes;
-}
-
 struct Outcome {
   std::optional<std::wstring> box_text;  // the first box or dialog the launcher showed
   uint32_t exit_code = 0;                // when it ended on its own or after OK on message 210
@@ -61,24 +55,14 @@ void Expect210(const Outcome& outcome, const std::string& what) {
 }
 
 TEST(ConfigurationE2E, BadIniFilesEndWithMessage210AndMinusOne) {
-  struct Case {
-    std::string name;
-    std::string ini;  // "<folder>" makes the INI path a folder
-  };
-  const Case cases[] = {
-      {"INI path is a folder", "<folder>"},
-      {"value of one megabyte", HugeValueIni()},
-      {"binary garbage", BinaryGarbageIni()},
-      {"UTF-16LE without a main class", Utf16Le("[Java Runtime Environment]\r\nMain Klass=x\r\n")},
-      {"lines without '=' or ']'", "[Java Runtime Environment\nMain Class\n[Java Runtime Environment]\nMain Class\n"},
-      {"empty main class", "[Java Runtime Environment]\nMain Class=\"\"\n"},
-  };
-  for (const Case& c : cases) {
+  std::vector<IniSample> cases = IniFilesWithoutMainClass();
+  cases.push_back({"INI path is a folder", ""});
+  for (const IniSample& c : cases) {
     StagedLauncher launcher("tool");
-    if (c.ini == "<folder>") {
+    if (c.content.empty()) {
       fs::create_directory(launcher.Ini());
     } else {
-      launcher.WriteIni(c.ini);
+      launcher.WriteIni(c.content);
     }
     Expect210(StartAndWatch(launcher.Executable()), c.name);
   }
@@ -94,19 +78,9 @@ TEST(ConfigurationE2E, IniFileOpenedExclusivelyEndsWithMessage210) {
 }
 
 TEST(ConfigurationE2E, AwkwardButValidIniFilesGetPastTheConfiguration) {
-  struct Case {
-    std::string name;
-    std::string ini;
-  };
-  const Case cases[] = {
-      {"UTF-16LE with byte-order mark", Utf16Le(kMainClass)},
-      {"value of one megabyte before the main class", HugeValueIni() + kMainClass},
-      {"binary garbage before the main class", BinaryGarbageIni() + kMainClass},
-      {"main class in the + section", "[Java Runtime Environment+]\nMain Class=com.example.Missing\n"},
-  };
-  for (const Case& c : cases) {
+  for (const IniSample& c : IniFilesWithMainClass()) {
     StagedLauncher launcher("tool");
-    launcher.WriteIni(c.ini);
+    launcher.WriteIni(c.content);
     const Outcome outcome = StartAndWatch(launcher.Executable());
     EXPECT_NE(outcome.box_text, kMessage210) << c.name;
     // No runtime is installed here: without a dialog the launch fails with -1.

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "support/test_support.h"
+
 namespace zev::test {
 
 std::string HugeValueIni() {
@@ -23,6 +25,34 @@ std::string BinaryGarbageIni(bool main_class) {
   text += "\r\n[After Garbage]\r\nkey=value after garbage\r\n";
   if (main_class) text += "Main Class=com.example.Main\r\n";
   return text;
+}
+
+std::string Utf16LeWithBom(std::string_view utf8) {
+  std::string bytes = "\xFF\xFE";
+  for (char16_t c : U16(utf8)) bytes += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+  return bytes;
+}
+
+std::vector<IniSample> IniFilesWithoutMainClass() {
+  return {
+      {"value of one megabyte", HugeValueIni()},
+      {"binary garbage", BinaryGarbageIni()},
+      {"UTF-16LE without a main class", Utf16LeWithBom("[Java Runtime Environment]\r\nMain Klass=x\r\n")},
+      {"lines without '=' or ']'", "[Java Runtime Environment\nMain Class\n[Java Runtime Environment]\nMain Class\n"},
+      {"empty main class", "[Java Runtime Environment]\nMain Class=\"\"\n"},
+  };
+}
+
+std::vector<IniSample> IniFilesWithMainClass() {
+  const std::string main_class = "[Java Runtime Environment]\r\nMain Class=com.example.Missing\r\n";
+  return {
+      {"UTF-16LE with byte-order mark", Utf16LeWithBom(main_class)},
+      {"UTF-8 with byte-order mark", std::string("\xEF\xBB\xBF").append(main_class)},
+      {"value of one megabyte before the main class", HugeValueIni().append(main_class)},
+      {"binary garbage before the main class", BinaryGarbageIni().append(main_class)},
+      {"main class in the + section", "[Java Runtime Environment+]\nMain Class=com.example.Missing\n"},
+      {"CR line ends and blanks", "  [ Java Runtime Environment ]\r  main class =  com.example.Missing \r"},
+  };
 }
 
 }  // namespace zev::test

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace zev::test {
 
@@ -19,5 +21,21 @@ std::string HugeValueIni();
 // [After Garbage] with key=value after garbage. `main_class` adds a "Main Class" key to
 // that section, for the end-to-end check that such a file is still read.
 std::string BinaryGarbageIni(bool main_class = false);
+
+// UTF-8 text as a UTF-16LE file with its byte-order mark.
+std::string Utf16LeWithBom(std::string_view utf8);
+
+struct IniSample {
+  std::string name;
+  std::string content;
+};
+
+// Awkward INI files from which no main class can be read: each must end the launch with
+// message 210 (the value of one megabyte, binary garbage, UTF-16LE, lines without '=' or ']').
+std::vector<IniSample> IniFilesWithoutMainClass();
+
+// Awkward INI files that still name the main class com.example.Missing: each must get past
+// the configuration.
+std::vector<IniSample> IniFilesWithMainClass();
 
 }  // namespace zev::test
