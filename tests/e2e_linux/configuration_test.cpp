@@ -71,5 +71,19 @@ TEST(ConfigurationE2E, AwkwardButValidIniFilesGetPastTheConfiguration) {
   }
 }
 
+// The launcher below a folder path of more than 300 characters reads its own path whole
+// (longer than the first buffer) and with it the INI file beside it.
+TEST(ConfigurationE2E, LauncherBelowAFolderOf300Characters) {
+  fs::path deep;
+  while (deep.native().size() < 300) deep /= "a-folder-name-of-forty-characters-012345";
+  StagedLauncher launcher("tool", deep);
+  ASSERT_GT(launcher.Executable().native().size(), 300u);
+  EXPECT_EQ(RunLauncher(launcher).err, kMessage210);
+  launcher.WriteIni(kMainClass);
+  const ProcessResult result = RunLauncher(launcher);
+  EXPECT_EQ(result.err.find(kMessage210), std::string::npos) << result.err;
+  EXPECT_EQ(result.exit_status, 255);
+}
+
 }  // namespace
 }  // namespace zev::test
