@@ -8,6 +8,7 @@
 #include "splash/splash.h"
 #include "splash/splash_window.h"
 #include "splash/splash_window_win.h"
+#include "support/backdrop_win.h"
 #include "support/png_image.h"
 #include "support/screen_image.h"
 #include "support/test_support.h"
@@ -18,18 +19,11 @@ namespace {
 
 using test::Rgba;
 
+const Rgba kBackdrop{GetRValue(test::kBackdropColour), GetGValue(test::kBackdropColour), GetBValue(test::kBackdropColour)};
+
 TEST(SplashWindowClass, DropShadowOnlyWhenWanted) {
   EXPECT_EQ(SplashClassStyle(true), 0x00020808u);
   EXPECT_EQ(SplashClassStyle(false), static_cast<UINT>(CS_DBLCLKS | CS_SAVEBITS));
-}
-
-// A 600 x 400 splash: a transparent frame 40 pixels wide around an opaque red field with a
-// white bar across its middle.
-test::RgbaImage SplashPicture() {
-  test::RgbaImage picture(600, 400, Rgba{0, 255, 0, 0});
-  picture.Fill(40, 40, 560, 360, Rgba{220, 0, 0, 255});
-  picture.Fill(40, 190, 560, 210, Rgba{255, 255, 255, 255});
-  return picture;
 }
 
 class SplashWindowTest : public ::testing::Test {
@@ -57,7 +51,7 @@ TEST_F(SplashWindowTest, CreatedHiddenCentredInTheImagesSizeAsACaptionlessToolWi
     RECT expected;
   };
   const Case cases[] = {
-      {SplashPicture(), RECT{660, 340, 1260, 740}},
+      {test::SplashTestPicture(), RECT{660, 340, 1260, 740}},
       {test::RgbaImage(2400, 1400, Rgba{0, 0, 255, 255}), RECT{-240, -160, 2160, 1240}},
       {test::RgbaImage(1, 1, Rgba{0, 0, 255, 255}), RECT{959, 539, 960, 540}},
   };
@@ -94,27 +88,12 @@ TEST_F(SplashWindowTest, AnImageThatDoesNotLoadGivesAnEmptyWindowAtTheCentre) {
   ::DestroyWindow(window);
 }
 
-// A full-screen window of one colour behind the splash, so a see-through splash would show.
-class Backdrop {
- public:
-  Backdrop() : brush_(::CreateSolidBrush(RGB(0, 160, 0))) {
-    os::AttachedWindow::RegisterClassOnce(L"SplashTestBackdrop", 0, nullptr, static_cast<HBRUSH>(brush_.Get()));
-    window_.Create(L"SplashTestBackdrop", WS_EX_TOOLWINDOW, WS_POPUP | WS_VISIBLE, 0, 0, 1920, 1080);
-    ::UpdateWindow(window_.Handle());
-  }
-  ~Backdrop() { ::DestroyWindow(window_.Handle()); }
-
- private:
-  os::GdiObject brush_;
-  os::AttachedWindow window_;
-};
-
 // Everything the splash thread does, with a real window: shown, painted, owner of error
 // boxes, closed by the quit message, and closed again harmlessly.
 TEST_F(SplashWindowTest, SplashThreadShowsTheImageOwnsErrorBoxesAndCloses) {
-  const Backdrop backdrop;
+  const test::Backdrop backdrop;
   SplashState splash;
-  splash.image_setting = Png("splash.png", SplashPicture());
+  splash.image_setting = Png("splash.png", test::SplashTestPicture());
   StartSplashThread(splash);
   ASSERT_NE(splash.own_window, nullptr);
   HWND window = splash.own_window->Handle();
@@ -128,12 +107,7 @@ TEST_F(SplashWindowTest, SplashThreadShowsTheImageOwnsErrorBoxesAndCloses) {
   ASSERT_TRUE(test::SaveScreenshot(shot));
   const auto screen = test::ReadBmp(shot);
   ASSERT_TRUE(screen);
-  EXPECT_TRUE(test::Near(screen->At(100, 100), Rgba{0, 160, 0})) << "the backdrop is there";
-  EXPECT_TRUE(test::Near(screen->At(960, 450), Rgba{220, 0, 0})) << "the image at the centre";
-  EXPECT_TRUE(test::Near(screen->At(960, 540), Rgba{255, 255, 255}));
-  EXPECT_TRUE(test::Near(screen->At(670, 350), Rgba{0, 0, 0})) << "the transparent frame is opaque";
-  EXPECT_TRUE(test::Near(screen->At(1250, 730), Rgba{0, 0, 0}));
-  EXPECT_TRUE(test::Near(screen->At(655, 335), Rgba{0, 160, 0})) << "nothing outside the image";
+  EXPECT_EQ(test::SplashPictureMismatch(*screen, 660, 340, kBackdrop), "");
 
   // An error box raised on another thread while the splash shows is owned by it.
   std::thread raiser([] { ShowError(std::u16string(u"probe")); });

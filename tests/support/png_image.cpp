@@ -138,6 +138,13 @@ void RgbaImage::Fill(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1, Rgba co
   }
 }
 
+RgbaImage SplashTestPicture() {
+  RgbaImage picture(600, 400, Rgba{0, 255, 0, 0});
+  picture.Fill(40, 40, 560, 360, kPictureRed);
+  picture.Fill(40, 190, 560, 210, Rgba{255, 255, 255, 255});
+  return picture;
+}
+
 std::string EncodePng(const RgbaImage& image) {
   std::string rows;
   rows.reserve(size_t{image.height} * (1 + size_t{image.width} * 4));

@@ -29,6 +29,11 @@ struct RgbaImage {
   void Fill(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1, Rgba colour);  // [x0, x1) x [y0, y1)
 };
 
+// The splash tests' picture: 600 x 400, a transparent frame 40 pixels wide (of transparent
+// green) around an opaque red field with a white bar 20 pixels high across its middle.
+inline constexpr Rgba kPictureRed{220, 0, 0, 255};
+RgbaImage SplashTestPicture();
+
 // The PNG file bytes of an RGBA image (colour type 6, 8 bits per channel).
 std::string EncodePng(const RgbaImage& image);
 

@@ -78,4 +78,29 @@ std::optional<RgbaImage> ReadXwd(const std::filesystem::path& file) {
   return image;
 }
 
+std::string SplashPictureMismatch(const RgbaImage& screen, int left, int top, const std::optional<Rgba>& outside) {
+  struct Probe {
+    int x, y;  // in the picture
+    std::optional<Rgba> colour;
+    const char* what;
+  };
+  const Probe probes[] = {
+      {300, 110, kPictureRed, "red field"},   {60, 340, kPictureRed, "red field"},
+      {300, 200, Rgba{255, 255, 255}, "white bar"}, {10, 10, Rgba{0, 0, 0}, "transparent frame (opaque black)"},
+      {590, 390, Rgba{0, 0, 0}, "transparent frame (opaque black)"}, {-5, -5, outside, "outside the picture"},
+      {605, 405, outside, "outside the picture"},
+  };
+  std::string mismatch;
+  for (const Probe& probe : probes) {
+    const int x = left + probe.x, y = top + probe.y;
+    if (!probe.colour || x < 0 || y < 0 || x >= int(screen.width) || y >= int(screen.height)) continue;
+    const Rgba& seen = screen.At(uint32_t(x), uint32_t(y));
+    if (!Near(seen, *probe.colour)) {
+      mismatch += std::string(probe.what) + " at (" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
+                  std::to_string(seen.r) + "," + std::to_string(seen.g) + "," + std::to_string(seen.b) + "; ";
+    }
+  }
+  return mismatch;
+}
+
 }  // namespace zev::test

@@ -3,6 +3,7 @@
 #pragma once
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "support/png_image.h"
 
@@ -13,5 +14,10 @@ std::optional<RgbaImage> ReadBmp(const std::filesystem::path& file);
 
 // An XWD dump of a TrueColor screen (ZPixmap, 24 or 32 bits per pixel); nothing otherwise.
 std::optional<RgbaImage> ReadXwd(const std::filesystem::path& file);
+
+// Checks a screenshot for SplashTestPicture shown with its top-left corner at (left, top):
+// the red field and the white bar, the transparent frame opaque black, and, when given, the
+// colour just outside it. The empty text when all holds, else what did not.
+std::string SplashPictureMismatch(const RgbaImage& screen, int left, int top, const std::optional<Rgba>& outside);
 
 }  // namespace zev::test
