@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "options/path_list.h"
 #include "os/environment.h"
@@ -122,12 +123,20 @@ TEST_F(ClassPathTest, EmbeddedJarPutsTheExecutableFirst) {
   EXPECT_EQ(Assemble("", "1"), u"");
 }
 
+// Ten thousand matches of one pattern, all taken. Under Wine the folder is made by the
+// build, since Wine creates files in a large folder slowly.
 TEST_F(ClassPathTest, PatternOverTenThousandFiles) {
+#ifdef ZEV_TEST_MANY_FILES
+  const std::string pattern = U8(PathText(std::filesystem::path(ZEV_TEST_MANY_FILES "/*.jar").make_preferred()));
+#else
   const auto folder = root_ / "App" / "many";
   std::filesystem::create_directories(folder);
-  for (int i = 0; i < 10000; ++i) test::WriteFile(folder / (std::to_string(i) + ".jar"), "");
-  const std::u16string class_path = Assemble(U8(Relative("many/*.jar")));
+  for (int i = 0; i < 10000; ++i) std::ofstream(folder / (std::to_string(i) + ".jar"));
+  const std::string pattern = U8(Relative("many/*.jar"));
+#endif
+  const std::u16string class_path = Assemble(pattern);
   EXPECT_EQ(std::count(class_path.begin(), class_path.end(), kList), 10000);
+  EXPECT_NE(class_path.find(u"9999.jar"), std::u16string::npos);
 }
 
 TEST(ClassPathEntry, AbsoluteOnBothTargets) {
