@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "app/paths.h"
-#include "support/scoped_environment.h"
 #include "support/test_support.h"
 
 #ifdef _WIN32

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "os/environment.h"
-#include "support/scoped_environment.h"
 #include "support/test_support.h"
 
 namespace zev {

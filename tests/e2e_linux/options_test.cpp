@@ -9,7 +9,6 @@
 #include "os/environment.h"
 #include "runtime/discovery.h"
 #include "support/process_posix.h"
-#include "support/scoped_environment.h"
 #include "support/test_support.h"
 
 namespace zev::test {

@@ -13,7 +13,6 @@
 #include "runtime/discovery.h"
 #include "support/process_win.h"
 #include "support/runtime_folders.h"
-#include "support/scoped_environment.h"
 #include "support/test_support.h"
 #include "support/ui_win.h"
 
