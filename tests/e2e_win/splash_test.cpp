@@ -1,0 +1,376 @@
+// The splash screen of the Windows launcher, seen from outside: the launcher staged with the
+// stand-in runtime, its own splash window found, measured and photographed, its message
+// boxes read, and the calls the stand-in splashscreen.dll got read from the record it shares
+// with the stand-in runtime.
+//
+// Where a test must look at the splash while the launcher runs, the runtime's jvm.dll is the
+// "gate" stand-in, which holds the launcher in JNI_CreateJavaVM until the test opens the
+// gate and then fails VM creation (message 203, exit -1).
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "jvm_launch_win.h"
+#include "support/backdrop_win.h"
+#include "support/png_image.h"
+#include "support/screen_image.h"
+
+namespace zev::test {
+namespace {
+
+constexpr wchar_t kSplashClass[] = L"SplashScreenWindow";
+constexpr uint32_t kFailed = 0xFFFFFFFFu;
+const Rgba kBackdrop{GetRValue(kBackdropColour), GetGValue(kBackdropColour), GetBValue(kBackdropColour)};
+const fs::path kSplashStandins = fs::path(ZEV_TEST_BINARY_DIR) / "standin" / "splash";
+
+// The splash windows of a process, shown or not.
+std::vector<HWND> SplashWindowsOf(DWORD process_id) {
+  struct Search {
+    DWORD process_id;
+    std::vector<HWND> found;
+  } search{process_id, {}};
+  ::EnumWindows(
+      [](HWND window, LPARAM parameter) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(parameter);
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(window, &owner);
+        if (owner == s->process_id && ClassName(window) == kSplashClass) s->found.push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND WaitForSplash(const WinProcess& process) {
+  return WaitForWindow(process.Handle(), process.Id(), [](HWND w) { return ClassName(w) == kSplashClass; }, 20000);
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// A launcher with the stand-in runtime and a [Display] section. The stand-in runtime and the
+// stand-in splash library write one record, so it shows the order of their calls.
+class SplashLaunch {
+ public:
+  explicit SplashLaunch(const std::string& main_class, const std::string& variant = "full",
+                        const std::string& application_lines = "")
+      : launch_(main_class, variant, "", application_lines) {
+    launch_.Options().environment[L"ZEV_SPLASH_RECORD"] = launch_.RecordPath().wstring();
+  }
+
+  // Adds the [Display] section to the INI file.
+  void Display(const std::string& lines) const {
+    launch_.Launcher().WriteIni(ReadFile(launch_.Launcher().Ini()) + "\n[Display]\n" + lines + "\n");
+  }
+  // Writes SplashTestPicture beside the launcher; its path.
+  std::string Picture() const {
+    const fs::path path = launch_.Launcher().Root() / "splash.png";
+    WritePng(path, SplashTestPicture());
+    return path.string();
+  }
+  // The runtime's jvm.dll becomes the gate: VM creation waits for OpenGate, then fails.
+  void UseGate() {
+    fs::copy_file(kSplashStandins / "gate_jvm" / "jvm.dll", launch_.Runtime() / "bin" / "server" / "jvm.dll",
+                  fs::copy_options::overwrite_existing);
+    launch_.Options().environment[L"ZEV_GATE_OPEN"] = GateFile().wstring();
+  }
+  // A stand-in splashscreen.dll of a variant in the runtime's bin folder.
+  void InstallSplashLibrary(const std::string& variant) const {
+    fs::copy_file(kSplashStandins / variant / "splashscreen.dll", launch_.Runtime() / "bin" / "splashscreen.dll",
+                  fs::copy_options::overwrite_existing);
+  }
+
+  WinProcess Start(const std::wstring& arguments = L"") const { return launch_.Start(arguments); }
+  std::optional<uint32_t> Run(const std::wstring& arguments = L"", DWORD timeout_ms = 30000) {
+    return RunToExit(launch_.Launcher().Executable(), arguments, launch_.Options(), timeout_ms);
+  }
+  std::string Record() const { return launch_.Record(); }
+
+  // Opens the gate, answers the 203 box that follows and returns what it showed, its owner
+  // and the exit code.
+  DialogSeen FinishThroughTheGate(const WinProcess& process, HWND* box_owner = nullptr) const {
+    WriteFile(GateFile(), "open");
+    DialogSeen seen;
+    if (HWND box = WaitForDialog(process.Handle(), process.Id(), 20000)) {
+      seen.text = MessageBoxText(box);
+      if (box_owner) *box_owner = OwnerOf(box);
+      PressButton(box, IDOK);
+    }
+    if (process.Wait(30000)) {
+      seen.exit_code = process.ExitCode();
+    } else {
+      process.Kill();
+    }
+    return seen;
+  }
+
+ private:
+  fs::path GateFile() const { return launch_.Launcher().Root() / "gate-open"; }
+  StandinLaunch launch_;
+};
+
+const std::wstring k203 = L"JNI exception: failed to create the Java VM\nReason: unknown.\n";
+
+TEST(SplashE2E, OwnWindowShowsTheImageCentredOpaqueAsACaptionlessToolWindowAndOwnsErrors) {
+  ASSERT_EQ(::GetSystemMetrics(SM_CXSCREEN), 1920);
+  ASSERT_EQ(::GetSystemMetrics(SM_CYSCREEN), 1080);
+  const Backdrop backdrop;
+  SplashLaunch splash("zevtest.Hello");
+  splash.Display("Splash Screen=" + splash.Picture() + "\nSplash Screen Shadow=true");
+  splash.UseGate();
+  const WinProcess process = splash.Start();
+  HWND window = WaitForSplash(process);
+  ASSERT_NE(window, nullptr);
+
+  RECT rect{};
+  ::GetWindowRect(window, &rect);
+  EXPECT_EQ(rect.left, 660);
+  EXPECT_EQ(rect.top, 340);
+  EXPECT_EQ(rect.right - rect.left, 600);
+  EXPECT_EQ(rect.bottom - rect.top, 400);
+  const auto style = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE));
+  const auto ex_style = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_EXSTYLE));
+  EXPECT_EQ(style & WS_CAPTION, 0u) << "no caption";
+  EXPECT_NE(style & WS_POPUP, 0u);
+  EXPECT_NE(ex_style & WS_EX_TOOLWINDOW, 0u) << "a tool window has no taskbar entry";
+  EXPECT_EQ(ex_style & WS_EX_APPWINDOW, 0u);
+  EXPECT_EQ(WindowText(window), L"");
+  EXPECT_EQ(::GetClassLongPtrW(window, GCL_STYLE), 0x00020808) << "the drop shadow for \"true\"";
+
+  ::Sleep(300);  // for the X server to show what was painted
+  const fs::path shot = ScreenshotFolder() / "splash-own-window.bmp";
+  ASSERT_TRUE(SaveScreenshot(shot));
+  const auto screen = ReadBmp(shot);
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(SplashPictureMismatch(*screen, 660, 340, kBackdrop), "");
+
+  HWND owner = nullptr;
+  const DialogSeen seen = splash.FinishThroughTheGate(process, &owner);
+  EXPECT_EQ(seen.text, k203);
+  EXPECT_EQ(owner, window) << "an error box raised while the splash shows belongs to it";
+  EXPECT_EQ(seen.exit_code, kFailed);
+}
+
+TEST(SplashE2E, DropShadowOnlyForExactlyTrue) {
+  for (const char* shadow : {"true", "True", "TRUE", "yes", ""}) {
+    SplashLaunch splash("zevtest.Hello");
+    splash.Display("Splash Screen=" + splash.Picture() + "\nSplash Screen Shadow=" + shadow);
+    splash.UseGate();
+    const WinProcess process = splash.Start();
+    HWND window = WaitForSplash(process);
+    ASSERT_NE(window, nullptr) << shadow;
+    EXPECT_EQ(::GetClassLongPtrW(window, GCL_STYLE), shadow == std::string("true") ? 0x00020808 : 0x00000808)
+        << shadow;
+    EXPECT_EQ(splash.FinishThroughTheGate(process).exit_code, kFailed) << shadow;
+  }
+}
+
+// Message 215 comes from the Java main thread, through the lookup without the runtime's
+// helper, while the splash shows.
+TEST(SplashE2E, MainClassNotFoundBoxIsOwnedByTheSplash) {
+  SplashLaunch splash("com.example.App", "no_boot_finder");
+  splash.Display("Splash Screen=" + splash.Picture());
+  const WinProcess process = splash.Start();
+  HWND window = WaitForSplash(process);
+  ASSERT_NE(window, nullptr);
+  HWND box = WaitForDialog(process.Handle(), process.Id(), 20000);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(MessageBoxText(box), L"Could not find the main class com/example/App.\n");
+  EXPECT_EQ(OwnerOf(box), window);
+  SaveScreenshot(ScreenshotFolder() / "splash-owns-215.bmp");
+  PressButton(box, IDOK);
+  ASSERT_TRUE(process.Wait(30000));
+  EXPECT_EQ(process.ExitCode(), kFailed);
+}
+
+TEST(SplashE2E, MissingImageGivesAnEmptyWindowAndTheProgramStillStarts) {
+  SplashLaunch gated("zevtest.Hello");
+  gated.Display("Splash Screen=C:\\no\\such\\splash.png");
+  gated.UseGate();
+  const WinProcess process = gated.Start();
+  HWND window = WaitForSplash(process);
+  ASSERT_NE(window, nullptr);
+  RECT rect{};
+  ::GetWindowRect(window, &rect);
+  EXPECT_EQ(rect.left, 960);
+  EXPECT_EQ(rect.top, 540);
+  EXPECT_EQ(rect.right, 960);
+  EXPECT_EQ(rect.bottom, 540);
+  EXPECT_EQ(gated.FinishThroughTheGate(process).exit_code, kFailed);
+
+  SplashLaunch splash("zevtest.Hello");
+  splash.Display("Splash Screen=C:\\no\\such\\splash.png");
+  EXPECT_EQ(splash.Run(), std::optional<uint32_t>(0u));
+  EXPECT_TRUE(RecordHas(splash.Record(), "main zevtest/Hello")) << splash.Record();
+}
+
+TEST(SplashE2E, BadImagesStillStartTheProgramAndNothingStays) {
+  SplashLaunch probe("zevtest.Hello");
+  const fs::path root = fs::path(probe.Picture()).parent_path();
+  WriteFile(root / "text.png", "not an image\r\n");
+  WriteFile(root / "empty.png", "");
+  WriteFile(root / "huge.png", EncodeSolidPng(20000, 20000, Rgba{0, 0, 255, 255}));
+  const std::string long_path = (root / std::string(1000 - root.string().size() - 5, 'x')).string() + ".png";
+  ASSERT_EQ(long_path.size(), 1000u);
+  for (const std::string& image : {(root / "text.png").string(), (root / "empty.png").string(), root.string(),
+                                   long_path, (root / "huge.png").string()}) {
+    SplashLaunch splash("zevtest.Hello");
+    splash.Display("Splash Screen=" + image);
+    const auto start = std::chrono::steady_clock::now();
+    // A huge image takes its time to decode and draw, and the shut-down waits for the splash
+    // thread; it must end all the same.
+    EXPECT_EQ(splash.Run(L"", 120000), std::optional<uint32_t>(0u)) << image.substr(0, 80);
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_TRUE(RecordHas(splash.Record(), "main zevtest/Hello")) << image.substr(0, 80) << "\n" << splash.Record();
+    std::printf("%s: %lld s\n", image.substr(image.size() > 40 ? image.size() - 40 : 0).c_str(),
+                static_cast<long long>(seconds.count()));
+  }
+}
+
+TEST(SplashE2E, ExceptionEscapingMainClosesTheSplashBeforeTheDialog) {
+  SplashLaunch splash("zevtest.Throw", "full", "Failure Check=Yes");
+  splash.Display("Splash Screen=" + splash.Picture());
+  const WinProcess process = splash.Start();
+  HWND dialog = WaitForDialog(process.Handle(), process.Id(), 20000);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(WindowText(dialog), L"Java Exception");
+  EXPECT_TRUE(SplashWindowsOf(process.Id()).empty()) << "the splash window is destroyed before the dialog shows";
+  SaveScreenshot(ScreenshotFolder() / "splash-gone-before-exception.bmp");
+  PressButton(dialog, IDOK);  // Ignore
+  ASSERT_TRUE(process.Wait(30000));
+  EXPECT_EQ(process.ExitCode(), 0u);
+}
+
+std::string NativeCalls(const std::string& image) {
+  return "SplashInit\nSplashLoadFile [" + image + "]\nSplashSetFileJarName [" + image + "] []\n";
+}
+
+TEST(SplashE2E, NativeSplashGetsItsCallsInOrderAndIsClosedOnceAfterTheVm) {
+  SplashLaunch splash("zevtest.Hello");
+  splash.InstallSplashLibrary("complete");
+  const std::string image = splash.Picture();
+  splash.Display("Splash Screen=" + image + "\nPreffer Native Splash Screen=yes");
+  ASSERT_EQ(splash.Run(), std::optional<uint32_t>(0u));
+  const std::string record = splash.Record();
+  const size_t calls = record.find(NativeCalls(image));
+  const size_t main = record.find("main zevtest/Hello");
+  const size_t destroyed = record.find("DestroyJavaVM");
+  const size_t closed = record.find("SplashClose");
+  ASSERT_NE(calls, std::string::npos) << record;
+  EXPECT_EQ(calls, 0u) << "the splash comes before anything of the VM\n" << record;
+  EXPECT_LT(main, destroyed) << record;
+  EXPECT_LT(destroyed, closed) << "SplashClose after the VM is destroyed\n" << record;
+  EXPECT_EQ(Count(record, "SplashClose"), 1u) << record;
+}
+
+TEST(SplashE2E, NativeSplashIsClosedOnceWhenTheStartFails) {
+  // The main class is not found (215), and the VM cannot be created (203).
+  SplashLaunch missing("com.example.App", "no_boot_finder");
+  missing.InstallSplashLibrary("complete");
+  const std::string image = missing.Picture();
+  missing.Display("Splash Screen=" + image + "\nPreffer Native Splash Screen=Yes");
+  const DialogSeen seen = AnswerDialog(missing.Start(), 0, IDOK);
+  EXPECT_EQ(seen.text, L"Could not find the main class com/example/App.\n");
+  EXPECT_EQ(seen.exit_code, kFailed);
+  EXPECT_TRUE(RecordHas(missing.Record(), NativeCalls(image))) << missing.Record();
+  EXPECT_EQ(Count(missing.Record(), "SplashClose"), 1u) << missing.Record();
+
+  SplashLaunch gated("zevtest.Hello");
+  gated.InstallSplashLibrary("complete");
+  const std::string gated_image = gated.Picture();
+  gated.Display("Splash Screen=" + gated_image + "\nPreffer Native Splash Screen=Yes");
+  gated.UseGate();
+  const WinProcess process = gated.Start();
+  HWND owner = reinterpret_cast<HWND>(1);
+  const DialogSeen failed = gated.FinishThroughTheGate(process, &owner);
+  EXPECT_EQ(failed.text, k203);
+  EXPECT_EQ(owner, nullptr) << "no window of the launcher's own to own the box";
+  EXPECT_EQ(failed.exit_code, kFailed);
+  EXPECT_EQ(gated.Record(), NativeCalls(gated_image) + "SplashClose\n");
+}
+
+// A splash library that lacks an entry: without one of the first three the launcher's own
+// window shows (SplashClose, when there, is still called once at the end); without
+// SplashClose the native splash shows and nothing closes it but the runtime.
+TEST(SplashE2E, SplashLibrariesLackingEntries) {
+  struct Case {
+    const char* variant;
+    bool own_window;
+    bool closed;
+  };
+  for (const Case& c : {Case{"without_init", true, true}, Case{"without_load_file", true, true},
+                        Case{"without_set_file_jar_name", true, true}, Case{"without_close", false, false}}) {
+    SplashLaunch gated("zevtest.Hello");
+    gated.InstallSplashLibrary(c.variant);
+    gated.Display("Splash Screen=" + gated.Picture() + "\nPreffer Native Splash Screen=Yes");
+    gated.UseGate();
+    const WinProcess process = gated.Start();
+    if (c.own_window) {
+      EXPECT_NE(WaitForSplash(process), nullptr) << c.variant;
+    } else {
+      EXPECT_TRUE(SplashWindowsOf(process.Id()).empty()) << c.variant;
+    }
+    EXPECT_EQ(gated.FinishThroughTheGate(process).exit_code, kFailed) << c.variant;
+    const std::string record = gated.Record();
+    EXPECT_EQ(RecordHas(record, "SplashInit"), !c.own_window) << c.variant << "\n" << record;
+    EXPECT_EQ(Count(record, "SplashClose"), c.closed ? 1u : 0u) << c.variant << "\n" << record;
+
+    SplashLaunch splash("zevtest.Hello");
+    splash.InstallSplashLibrary(c.variant);
+    splash.Display("Splash Screen=" + splash.Picture() + "\nPreffer Native Splash Screen=Yes");
+    EXPECT_EQ(splash.Run(), std::optional<uint32_t>(0u)) << c.variant;
+    EXPECT_TRUE(RecordHas(splash.Record(), "main zevtest/Hello")) << c.variant;
+  }
+}
+
+// The runtime's splash library may import from jvm.dll, which is in bin\server\, off the
+// search path; it loads because the launcher loads the JVM library first.
+TEST(SplashE2E, SplashLibraryThatImportsFromTheJvmLibrary) {
+  SplashLaunch splash("zevtest.Hello");
+  splash.InstallSplashLibrary("needs_jvm");
+  const std::string image = splash.Picture();
+  splash.Display("Splash Screen=" + image + "\nPreffer Native Splash Screen=Yes");
+  ASSERT_EQ(splash.Run(), std::optional<uint32_t>(0u));
+  EXPECT_TRUE(RecordHas(splash.Record(), NativeCalls(image))) << splash.Record();
+  EXPECT_EQ(Count(splash.Record(), "SplashClose"), 1u) << splash.Record();
+}
+
+TEST(SplashE2E, NoSplashArgumentSuppressesBothKindsAndStaysAnArgument) {
+  struct Case {
+    std::wstring argument;
+    std::string recorded;
+    bool splash;
+  };
+  for (const Case& c : {Case{L"-nosplash", "-nosplash", false}, Case{L"/nosplash", "/nosplash", false},
+                        Case{L"-NoSplash", "-NoSplash", true}}) {
+    SplashLaunch splash("zevtest.Arguments");
+    splash.InstallSplashLibrary("complete");
+    splash.Display("Splash Screen=" + splash.Picture() + "\nPreffer Native Splash Screen=Yes");
+    ASSERT_EQ(splash.Run(c.argument), std::optional<uint32_t>(0u));
+    const std::string record = splash.Record();
+    EXPECT_TRUE(RecordHas(record, "argument [" + c.recorded + "]\n")) << record;
+    EXPECT_EQ(RecordHas(record, "SplashInit"), c.splash) << record;
+  }
+
+  SplashLaunch gated("zevtest.Hello");
+  gated.Display("Splash Screen=" + gated.Picture());
+  gated.UseGate();
+  const WinProcess process = gated.Start(L"-nosplash");
+  HWND owner = reinterpret_cast<HWND>(1);
+  EXPECT_EQ(gated.FinishThroughTheGate(process, &owner).exit_code, kFailed);
+  EXPECT_EQ(owner, nullptr) << "no splash window was there to own the box";
+
+  // Given through "Cmd", the word reaches main but suppresses nothing.
+  SplashLaunch cmd("zevtest.Arguments", "full", "Cmd=-nosplash");
+  cmd.InstallSplashLibrary("complete");
+  cmd.Display("Splash Screen=" + cmd.Picture() + "\nPreffer Native Splash Screen=Yes");
+  ASSERT_EQ(cmd.Run(), std::optional<uint32_t>(0u));
+  EXPECT_TRUE(RecordHas(cmd.Record(), "argument [-nosplash]\n")) << cmd.Record();
+  EXPECT_TRUE(RecordHas(cmd.Record(), "SplashInit")) << cmd.Record();
+}
+
+}  // namespace
+}  // namespace zev::test
