@@ -3,6 +3,9 @@
 // of the test, since a process holds one VM and System.exit ends it.
 #include <gtest/gtest.h>
 
+// The runs are written as designated initialisers that leave the other fields at their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 #include <cstdlib>
 #include <string>
 #include <vector>
