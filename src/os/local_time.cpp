@@ -68,7 +68,7 @@ bool FormatDateLetter(char16_t letter, size_t count, const LocalTime& time, cons
     }
     case u'y':
       if (count >= 3) AppendNumber(out, time.year, false);
-      else AppendNumber(out, time.year % 100, count == 2);
+      else AppendNumber(out, time.year % 100, true);  // y and yy alike: two digits, as the platform gives them
       return true;
     case u'g': out += names.era; return true;
     default: return false;

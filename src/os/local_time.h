@@ -2,8 +2,8 @@
 //
 // Time pictures: h hh (12-hour clock), H HH (24-hour clock), m mm, s ss, t tt (the first
 // letter or the whole of the time marker). Date pictures: d dd (day), ddd dddd (day name),
-// M MM (month), MMM MMMM (month name), y yy yyyy (year), g gg (era). A doubled letter pads
-// to two digits; longer runs count as the longest form. Text in single quotes is copied
+// M MM (month), MMM MMMM (month name), y yy (two-digit year), yyyy (year), g gg (era). A
+// doubled letter pads to two digits; longer runs count as the longest form. Text in single quotes is copied
 // without its quotes ('' inside quotes is one quote); every other character is copied.
 //
 // Windows formats with GetTimeFormatW / GetDateFormatW for the user's default locale. Linux
