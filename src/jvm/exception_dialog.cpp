@@ -1,30 +1,12 @@
 #include "jvm/exception_dialog.h"
 
+#include "jvm/java_objects.h"
 #include "jvm/java_strings.h"
 #include "jvm/local_ref.h"
 
 namespace zev {
 
 namespace {
-
-// new PrintStream(buffer) around a new ByteArrayOutputStream; null after a failed step.
-jobject NewPrintStreamOver(JNIEnv* env, jobject buffer) {
-  jclass print_class = env->FindClass("java/io/PrintStream");
-  if (print_class == nullptr) return nullptr;
-  LocalRef print_class_ref(env, print_class);
-  jmethodID constructor = env->GetMethodID(print_class, "<init>", "(Ljava/io/OutputStream;)V");
-  if (constructor == nullptr) return nullptr;
-  return env->NewObject(print_class, constructor, buffer);
-}
-
-jobject NewByteBuffer(JNIEnv* env) {
-  jclass buffer_class = env->FindClass("java/io/ByteArrayOutputStream");
-  if (buffer_class == nullptr) return nullptr;
-  LocalRef buffer_class_ref(env, buffer_class);
-  jmethodID constructor = env->GetMethodID(buffer_class, "<init>", "()V");
-  if (constructor == nullptr) return nullptr;
-  return env->NewObject(buffer_class, constructor);
-}
 
 bool PrintStackTrace(JNIEnv* env, jthrowable exception, jobject stream) {
   jclass exception_class = env->GetObjectClass(exception);
@@ -49,10 +31,10 @@ jstring BufferText(JNIEnv* env, jobject buffer) {
 }
 
 std::u16string CaptureCleared(JNIEnv* env, jthrowable exception) {
-  jobject buffer = NewByteBuffer(env);
+  jobject buffer = NewJavaObject(env, "java/io/ByteArrayOutputStream", "()V");
   if (buffer == nullptr) return {};
   LocalRef buffer_ref(env, buffer);
-  jobject stream = NewPrintStreamOver(env, buffer);
+  jobject stream = NewJavaObject(env, "java/io/PrintStream", "(Ljava/io/OutputStream;)V", buffer);
   if (stream == nullptr) return {};
   LocalRef stream_ref(env, stream);
   if (!PrintStackTrace(env, exception, stream)) return {};
@@ -80,12 +62,7 @@ bool ShowUncaughtExceptionDialog(JNIEnv* env, jthrowable exception) {
 }
 
 bool ExitJavaProgram(JNIEnv* env, jint code) {
-  jclass system = env->FindClass("java/lang/System");
-  if (system != nullptr) {
-    LocalRef system_ref(env, system);
-    jmethodID exit = env->GetStaticMethodID(system, "exit", "(I)V");
-    if (exit != nullptr) env->CallStaticVoidMethod(system, exit, code);
-  }
+  CallStaticVoid(env, "java/lang/System", "exit", "(I)V", code);
   if (env->ExceptionOccurred() != nullptr) env->ExceptionDescribe();
   return false;
 }

@@ -1,5 +1,6 @@
 #include "jvm/output_redirection.h"
 
+#include "jvm/java_objects.h"
 #include "jvm/java_strings.h"
 #include "jvm/local_ref.h"
 #include "util/file_system.h"
@@ -21,30 +22,11 @@ jobject NewFilePrintStream(JNIEnv* env, const std::u16string& name, bool append)
   jstring path = NewJavaString(env, name);
   if (path == nullptr) return nullptr;
   LocalRef path_ref(env, path);
-  jclass file_class = env->FindClass("java/io/FileOutputStream");
-  if (file_class == nullptr) return nullptr;
-  LocalRef file_class_ref(env, file_class);
-  jmethodID file_constructor = env->GetMethodID(file_class, "<init>", "(Ljava/lang/String;Z)V");
-  if (file_constructor == nullptr) return nullptr;
-  jobject file = env->NewObject(file_class, file_constructor, path, append ? JNI_TRUE : JNI_FALSE);
+  jobject file = NewJavaObject(env, "java/io/FileOutputStream", "(Ljava/lang/String;Z)V", path,
+                               append ? JNI_TRUE : JNI_FALSE);
   if (file == nullptr) return nullptr;
   LocalRef file_ref(env, file);
-  jclass print_class = env->FindClass("java/io/PrintStream");
-  if (print_class == nullptr) return nullptr;
-  LocalRef print_class_ref(env, print_class);
-  jmethodID print_constructor = env->GetMethodID(print_class, "<init>", "(Ljava/io/OutputStream;)V");
-  if (print_constructor == nullptr) return nullptr;
-  return env->NewObject(print_class, print_constructor, file);
-}
-
-bool InstallStream(JNIEnv* env, const char* setter, jobject stream) {
-  jclass system = env->FindClass("java/lang/System");
-  if (system == nullptr) return false;
-  LocalRef system_ref(env, system);
-  jmethodID set = env->GetStaticMethodID(system, setter, "(Ljava/io/PrintStream;)V");
-  if (set == nullptr) return false;
-  env->CallStaticVoidMethod(system, set, stream);
-  return true;
+  return NewJavaObject(env, "java/io/PrintStream", "(Ljava/io/OutputStream;)V", file);
 }
 
 bool RedirectStream(JNIEnv* env, const std::u16string& name, bool append, const char* setter) {
@@ -52,7 +34,10 @@ bool RedirectStream(JNIEnv* env, const std::u16string& name, bool append, const 
   jobject stream = NewFilePrintStream(env, name, append);
   if (stream != nullptr) {
     LocalRef stream_ref(env, stream);
-    if (InstallStream(env, setter, stream) && env->ExceptionOccurred() == nullptr) return true;
+    if (CallStaticVoid(env, "java/lang/System", setter, "(Ljava/io/PrintStream;)V", stream) &&
+        env->ExceptionOccurred() == nullptr) {
+      return true;
+    }
   }
   if (env->ExceptionOccurred() != nullptr) env->ExceptionDescribe();
   return false;
