@@ -114,6 +114,31 @@ TEST(JvmHostE2E, FallbackLookupStartsTheProgramAndReports215And216) {
   EXPECT_EQ(seen.exit_code, 0xFFFFFFFFu);
 }
 
+// A main class name of 10,000 characters, and one with characters outside any ANSI code
+// page: the name travels as UTF-16 into Java strings and comes back in the message intact.
+TEST(JvmHostE2E, LongAndNonAnsiMainClassNamesAreReportedWithTheirNames) {
+  const std::string long_name(10000, 'A');
+  StandinLaunch not_found(long_name, "no_boot_finder");
+  DialogSeen seen = AnswerDialog(not_found.Start(), 0, IDOK);
+  EXPECT_EQ(seen.text, L"Could not find the main class " + std::wstring(10000, L'A') + L".\n");
+  EXPECT_EQ(seen.exit_code, 0xFFFFFFFFu);
+
+  StandinLaunch not_made(long_name, "no_boot_finder");
+  not_made.Options().environment[L"ZEV_STANDIN_STRING_LIMIT"] = L"5000";
+  seen = AnswerDialog(not_made.Start(), 0, IDOK);
+  EXPECT_EQ(seen.text, L"Failed to load Main Class: " + std::wstring(10000, L'A') + L".\n");
+  EXPECT_EQ(seen.exit_code, 0xFFFFFFFFu);
+
+  StandinLaunch non_ansi("app.\xE4\xBE\x8B\xE5\xA4\x96\xCE\xA9", "no_boot_finder");
+  seen = AnswerDialog(non_ansi.Start(), 0, IDOK);
+  EXPECT_EQ(seen.text, L"Could not find the main class app/\u4f8b\u5916\u03a9.\n");
+  EXPECT_TRUE(RecordHas(non_ansi.Record(), "FindClass app/\xE4\xBE\x8B\xE5\xA4\x96\xCE\xA9\n")) << non_ansi.Record();
+
+  StandinLaunch helper(std::string("app.\xE4\xBE\x8B\xE5\xA4\x96"));
+  EXPECT_EQ(helper.Run(), std::optional<uint32_t>(1u));
+  EXPECT_TRUE(RecordHas(helper.Record(), "checkAndLoadMain app.\xE4\xBE\x8B\xE5\xA4\x96 mode=1")) << helper.Record();
+}
+
 // With the runtime's own helper, a missing class is the runtime's to report (exit 1).
 TEST(JvmHostE2E, RuntimeHelperReportsAMissingClassAndEndsWithOne) {
   StandinLaunch launch("com.example.App");

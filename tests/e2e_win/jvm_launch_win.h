@@ -18,7 +18,8 @@ class StandinLaunch {
                          const std::string& runtime_lines = "", const std::string& application_lines = "")
       : launcher_("tool") {
     StageStandinRuntime(Runtime(), variant);
-    launcher_.WriteIni("[Java Runtime Environment]\nMain Class=" + main_class + "\nJRE Path=" + Runtime().string() +
+    // With a byte-order mark, so the profile service reads the file as UTF-8.
+    launcher_.WriteIni("\xEF\xBB\xBF[Java Runtime Environment]\nMain Class=" + main_class + "\nJRE Path=" + Runtime().string() +
                        "\\\n" + runtime_lines + "\n[Class Path]\nClass Path=\\app.jar\n[Application]\n" +
                        application_lines + "\n");
     WriteFile(launcher_.Folder() / "app.jar", "");

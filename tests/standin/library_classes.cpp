@@ -2,6 +2,8 @@
 // Throwable and its family, and the launcher helper of the runtime.
 #include <windows.h>
 
+#include <cwchar>
+
 #include "standin_internal.h"
 
 namespace standin {
@@ -158,6 +160,8 @@ void RegisterThrowables() {
   DefineThrowable("java/lang/LinkageError", "java/lang/Error");
   DefineThrowable("java/lang/NoClassDefFoundError", "java/lang/LinkageError");
   DefineThrowable("java/lang/NoSuchMethodError", "java/lang/LinkageError");
+  DefineThrowable("java/lang/VirtualMachineError", "java/lang/Error");
+  DefineThrowable("java/lang/OutOfMemoryError", "java/lang/VirtualMachineError");
 }
 
 [[noreturn]] void AbortLaunch(const std::u16string& message) {
@@ -188,6 +192,22 @@ jvalue CheckAndLoadMain(Object*, const Arguments& arguments) {
   return Reference(klass);
 }
 
+// new String(char[]). ZEV_STANDIN_STRING_LIMIT=n makes longer strings fail as a VM out of
+// memory would, so a test can reach the launcher's handling of a string it cannot make.
+jvalue ConstructString(Object* self, const Arguments& arguments) {
+  static const long limit = [] {
+    wchar_t value[32] = {};
+    return ::GetEnvironmentVariableW(L"ZEV_STANDIN_STRING_LIMIT", value, 32) ? std::wcstol(value, nullptr, 10) : -1L;
+  }();
+  Object* chars = Arg(arguments, 0);
+  if (limit >= 0 && chars->chars.size() > static_cast<size_t>(limit)) {
+    ThrowNew("java/lang/OutOfMemoryError", u"Requested array size exceeds VM limit");
+    return Void();
+  }
+  self->text.assign(chars->chars.begin(), chars->chars.end());
+  return Void();
+}
+
 }  // namespace
 
 void RegisterLibraryClasses() {
@@ -195,12 +215,7 @@ void RegisterLibraryClasses() {
   DefineClass("java/lang/Class", "java/lang/Object", {});
   DefineClass("[C", "java/lang/Object", {});
   DefineClass("[Ljava/lang/Object;", "java/lang/Object", {});
-  DefineClass("java/lang/String", "java/lang/Object",
-              {{"<init>", "([C)V", false, [](Object* self, const Arguments& arguments) {
-                  Object* chars = Arg(arguments, 0);
-                  self->text.assign(chars->chars.begin(), chars->chars.end());
-                  return Void();
-                }}});
+  DefineClass("java/lang/String", "java/lang/Object", {{"<init>", "([C)V", false, ConstructString}});
   RegisterStreams();
   RegisterThrowables();
   RegisterSystem();
