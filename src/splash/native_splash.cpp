@@ -60,7 +60,10 @@ bool ShowNativeSplash(os::LibraryHandle library, const std::u16string& image_pat
   const std::string image = os::ToNarrow(image_path);
   init();
   load_file(image.c_str());  // shows the image; what it says is the library's business
-  set_file_jar_name(image.c_str(), "");
+  // No JAR: the library stores the name for java.awt.SplashScreen, whose getImageURL makes a
+  // "jar:" URL of any JAR name it gets, an empty one too (the current folder's URL with the
+  // image path behind it), and a plain file URL only without one.
+  set_file_jar_name(image.c_str(), nullptr);
   return true;
 }
 

@@ -30,7 +30,7 @@ os::LibraryHandle LoadNativeSplashLibrary(const std::u16string& library_path, co
 // Looks up SplashInit, SplashLoadFile, SplashSetFileJarName and SplashClose in the loaded
 // library. Its SplashClose (none when missing) replaces the closer's function, whatever else
 // is missing. When the other three exist: SplashInit(), SplashLoadFile(image),
-// SplashSetFileJarName(image, ""), the texts narrow, and true. False when one of those three
+// SplashSetFileJarName(image, no JAR name), the image's path as narrow text, and true. False when one of those three
 // is missing.
 bool ShowNativeSplash(os::LibraryHandle library, const std::u16string& image_path, NativeSplashCloser& closer);
 

@@ -142,7 +142,7 @@ class SplashChoice : public ::testing::Test {
   std::u16string Image() const { return PathText(root_ / "splash.png"); }
   std::vector<std::string> NativeCalls(const std::u16string& image) const {
     const std::string narrow = os::ToNarrow(image);
-    return {"SplashInit", "SplashLoadFile [" + narrow + "]", "SplashSetFileJarName [" + narrow + "] []"};
+    return {"SplashInit", "SplashLoadFile [" + narrow + "]", "SplashSetFileJarName [" + narrow + "] (null)"};
   }
   std::string DisplaySection(const std::string& prefer) const {
     return "[Display]\nSplash Screen=" + test::U8(Image()) + "\nPreffer Native Splash Screen=" + prefer + "\n";

@@ -8,9 +8,7 @@
 #include "splash/splash.h"
 #include "splash/splash_window.h"
 #include "splash/splash_window_win.h"
-#include "support/backdrop_win.h"
 #include "support/png_image.h"
-#include "support/screen_image.h"
 #include "support/test_support.h"
 #include "support/ui_win.h"
 
@@ -18,8 +16,6 @@ namespace zev {
 namespace {
 
 using test::Rgba;
-
-const Rgba kBackdrop{GetRValue(test::kBackdropColour), GetGValue(test::kBackdropColour), GetBValue(test::kBackdropColour)};
 
 TEST(SplashWindowClass, DropShadowOnlyWhenWanted) {
   EXPECT_EQ(SplashClassStyle(true), 0x00020808u);
@@ -88,10 +84,10 @@ TEST_F(SplashWindowTest, AnImageThatDoesNotLoadGivesAnEmptyWindowAtTheCentre) {
   ::DestroyWindow(window);
 }
 
-// Everything the splash thread does, with a real window: shown, painted, owner of error
-// boxes, closed by the quit message, and closed again harmlessly.
-TEST_F(SplashWindowTest, SplashThreadShowsTheImageOwnsErrorBoxesAndCloses) {
-  const test::Backdrop backdrop;
+// Everything the splash thread does, with a real window: shown, owner of error boxes, closed
+// by the quit message, and closed again harmlessly. (What the screen shows is checked end to
+// end, where no other test's windows can get in the way.)
+TEST_F(SplashWindowTest, SplashThreadShowsTheWindowOwnsErrorBoxesAndCloses) {
   SplashState splash;
   splash.image_setting = Png("splash.png", test::SplashTestPicture());
   StartSplashThread(splash);
@@ -101,13 +97,6 @@ TEST_F(SplashWindowTest, SplashThreadShowsTheImageOwnsErrorBoxesAndCloses) {
   EXPECT_TRUE(::IsWindowVisible(window));
   EXPECT_EQ(::GetWindowThreadProcessId(window, nullptr), splash.thread.Id());
   EXPECT_EQ(MessageBoxOwner(), window);
-
-  ::Sleep(300);  // let the X server show the painted window
-  const auto shot = test::ScreenshotFolder() / "splash-unit-thread.bmp";
-  ASSERT_TRUE(test::SaveScreenshot(shot));
-  const auto screen = test::ReadBmp(shot);
-  ASSERT_TRUE(screen);
-  EXPECT_EQ(test::SplashPictureMismatch(*screen, 660, 340, kBackdrop), "");
 
   // An error box raised on another thread while the splash shows is owned by it.
   std::thread raiser([] { ShowError(std::u16string(u"probe")); });

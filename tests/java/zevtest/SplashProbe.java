@@ -4,9 +4,9 @@ import java.awt.SplashScreen;
 import java.nio.file.Files;
 import java.nio.file.Path;
 
-// Reports what the runtime's splash screen looks like from inside the program. With two
-// arguments it then writes the first file and waits (up to 30 seconds) for the second, so a
-// test can look at the screen while the program runs.
+// Reports what the runtime's splash screen looks like from inside the program. With exactly
+// two arguments it then writes the first file and waits (up to 30 seconds) for the second, so
+// a test can look at the screen while the program runs.
 public class SplashProbe {
   public static void main(String[] args) throws Exception {
     try {
@@ -22,7 +22,7 @@ public class SplashProbe {
     }
     for (String arg : args) System.out.println("argument [" + arg + "]");
     System.out.flush();
-    if (args.length >= 2 && !args[0].startsWith("-") && !args[0].startsWith("/")) {
+    if (args.length == 2) {
       Files.writeString(Path.of(args[0]), "ready");
       for (int waited = 0; waited < 30000 && !Files.exists(Path.of(args[1])); waited += 50) Thread.sleep(50);
     }

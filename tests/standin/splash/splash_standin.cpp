@@ -5,7 +5,7 @@
 //
 //   SplashInit
 //   SplashLoadFile [C:\app\splash.png]
-//   SplashSetFileJarName [C:\app\splash.png] []
+//   SplashSetFileJarName [C:\app\splash.png] (null)
 //   SplashClose
 //
 // Variants are built from this one file: ZEV_WITHOUT_<ENTRY> leaves an entry out, and

@@ -37,6 +37,8 @@ class SplashLauncher {
   StagedLauncher launcher_{"tool"};
 };
 
+// What the probe prints for a splash of SplashTestPicture: java.awt.SplashScreen names the
+// image by a plain file URL (given a JAR name, even an empty one, it would make a "jar:" URL).
 std::string Present(const fs::path& image) { return "splash present file:" + image.string() + " 600x400\n"; }
 
 TEST(SplashE2E, TheRuntimesSplashShowsTheImageAndTheProgramSeesIt) {
@@ -99,7 +101,7 @@ TEST(SplashE2E, NoSplashArgumentKeepsTheSplashAwayAndReachesTheProgram) {
 TEST(SplashE2E, BadImagesStillStartTheProgram) {
   if (!HaveDisplay()) GTEST_SKIP() << "needs an X display";
   SplashLauncher splash;
-  const fs::path root = splash.Launcher().Root();
+  const fs::path root = splash.Launcher().Root().Path();
   WriteFile(root / "text.png", "not an image\n");
   WriteFile(root / "empty.png", "");
   WriteFile(root / "huge.png", EncodeSolidPng(20000, 20000, Rgba{0, 0, 255, 255}));

@@ -245,7 +245,7 @@ TEST(SplashE2E, ExceptionEscapingMainClosesTheSplashBeforeTheDialog) {
 }
 
 std::string NativeCalls(const std::string& image) {
-  return "SplashInit\nSplashLoadFile [" + image + "]\nSplashSetFileJarName [" + image + "] []\n";
+  return "SplashInit\nSplashLoadFile [" + image + "]\nSplashSetFileJarName [" + image + "] (null)\n";
 }
 
 TEST(SplashE2E, NativeSplashGetsItsCallsInOrderAndIsClosedOnceAfterTheVm) {
