@@ -4,6 +4,8 @@
 // runtime's record.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "jvm_launch_win.h"
 
 namespace zev::test {
@@ -33,7 +35,12 @@ TEST(JvmHostE2E, ExitCodes) {
 TEST(JvmHostE2E, TheRuntimeGetsTheOptionsWithTheHooksAndMainTheArguments) {
   StandinLaunch launch("zevtest.Arguments", "full", "Virtual Machine Parameters=-Xmx64m");
   ASSERT_EQ(launch.Run(L"plain \"with space\" \u00e4\u00f6\u00fc\u2713\u4f8b \"\""), std::optional<uint32_t>(0u));
-  const std::string record = launch.Record();
+  // The record interleaves what the program printed; only the runtime's own lines matter here.
+  std::string record;
+  std::istringstream lines(launch.Record());
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("stdout: ", 0) != 0) record += line + "\n";
+  }
   EXPECT_TRUE(RecordHas(record, "option -Xmx64m extra=null\noption abort extra=set\noption exit extra=set\n")) << record;
   EXPECT_TRUE(RecordHas(record, "checkAndLoadMain zevtest.Arguments mode=1 stderr=1\n")) << record;
   EXPECT_TRUE(RecordHas(record, "main zevtest/Arguments count=4 thread=main\nargument [plain]\nargument [with space]\n"
