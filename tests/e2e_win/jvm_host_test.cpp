@@ -115,7 +115,14 @@ TEST(JvmHostE2E, FallbackLookupStartsTheProgramAndReports215And216) {
   EXPECT_TRUE(RecordHas(missing.Record(), "FindClass com/example/App\nExceptionDescribe java/lang/NoClassDefFoundError\n"))
       << missing.Record();
 
+  // A runtime that reports the missing method as an exception: its description, no box.
+  StandinLaunch throwing("zevtest.NoMain", "no_boot_finder");
+  EXPECT_EQ(throwing.Run(), std::optional<uint32_t>(0xFFFFFFFFu));
+  EXPECT_TRUE(RecordHas(throwing.Record(), "ExceptionDescribe java/lang/NoSuchMethodError\n")) << throwing.Record();
+
+  // One that just answers null: the launcher says what is missing.
   StandinLaunch no_main("zevtest.NoMain", "no_boot_finder");
+  no_main.Options().environment[L"ZEV_STANDIN_QUIET_LOOKUP"] = L"1";
   seen = AnswerDialog(no_main.Start(), 0, IDOK);
   EXPECT_EQ(seen.text, L"No main method found in specified class.\n");
   EXPECT_EQ(seen.exit_code, 0xFFFFFFFFu);
