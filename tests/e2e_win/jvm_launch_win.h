@@ -51,6 +51,7 @@ class StandinLaunch {
 struct DialogSeen {
   std::wstring title;
   std::wstring text;
+  HWND owner = nullptr;
   uint32_t exit_code = 0xDEADBEEF;
 };
 
@@ -60,6 +61,7 @@ inline DialogSeen AnswerDialog(const WinProcess& process, int text_control, int 
   if (dialog != nullptr) {
     seen.title = WindowText(dialog);
     seen.text = text_control ? WindowText(Control(dialog, text_control)) : MessageBoxText(dialog);
+    seen.owner = OwnerOf(dialog);
     if (screenshot) SaveScreenshot(ScreenshotFolder() / screenshot);
     PressButton(dialog, button);
   }

@@ -45,6 +45,14 @@ HWND WaitForSplash(const WinProcess& process) {
   return WaitForWindow(process.Handle(), process.Id(), [](HWND w) { return ClassName(w) == kSplashClass; }, 20000);
 }
 
+// The window's rectangle as "left,top,right,bottom".
+std::string RectOf(HWND window) {
+  RECT r{};
+  ::GetWindowRect(window, &r);
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
+}
+
 size_t Count(const std::string& text, const std::string& part) {
   size_t count = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
@@ -71,16 +79,20 @@ class SplashLaunch {
     WritePng(path, SplashTestPicture());
     return path.string();
   }
-  // The runtime's jvm.dll becomes the gate: VM creation waits for OpenGate, then fails.
+  // The runtime's jvm.dll becomes the gate: VM creation waits for FinishThroughTheGate,
+  // then fails.
   void UseGate() {
     fs::copy_file(kSplashStandins / "gate_jvm" / "jvm.dll", launch_.Runtime() / "bin" / "server" / "jvm.dll",
                   fs::copy_options::overwrite_existing);
     launch_.Options().environment[L"ZEV_GATE_OPEN"] = GateFile().wstring();
   }
-  // A stand-in splashscreen.dll of a variant in the runtime's bin folder.
-  void InstallSplashLibrary(const std::string& variant) const {
-    fs::copy_file(kSplashStandins / variant / "splashscreen.dll", launch_.Runtime() / "bin" / "splashscreen.dll",
-                  fs::copy_options::overwrite_existing);
+  // The picture shown through a stand-in splashscreen.dll of a variant in the runtime's bin
+  // folder ("Preffer Native Splash Screen"); the picture's path.
+  std::string PreferNative(const std::string& variant) const {
+    InstallSplashLibrary(variant);
+    const std::string image = Picture();
+    Display("Splash Screen=" + image + "\nPreffer Native Splash Screen=Yes");
+    return image;
   }
 
   WinProcess Start(const std::wstring& arguments = L"") const { return launch_.Start(arguments); }
@@ -89,25 +101,18 @@ class SplashLaunch {
   }
   std::string Record() const { return launch_.Record(); }
 
-  // Opens the gate, answers the 203 box that follows and returns what it showed, its owner
-  // and the exit code.
-  DialogSeen FinishThroughTheGate(const WinProcess& process, HWND* box_owner = nullptr) const {
+  // Opens the gate and answers the 203 box that follows.
+  DialogSeen FinishThroughTheGate(const WinProcess& process) const {
     WriteFile(GateFile(), "open");
-    DialogSeen seen;
-    if (HWND box = WaitForDialog(process.Handle(), process.Id(), 20000)) {
-      seen.text = MessageBoxText(box);
-      if (box_owner) *box_owner = OwnerOf(box);
-      PressButton(box, IDOK);
-    }
-    if (process.Wait(30000)) {
-      seen.exit_code = process.ExitCode();
-    } else {
-      process.Kill();
-    }
-    return seen;
+    return AnswerDialog(process, 0, IDOK);
   }
 
  private:
+  // A stand-in splashscreen.dll of a variant in the runtime's bin folder.
+  void InstallSplashLibrary(const std::string& variant) const {
+    fs::copy_file(kSplashStandins / variant / "splashscreen.dll", launch_.Runtime() / "bin" / "splashscreen.dll",
+                  fs::copy_options::overwrite_existing);
+  }
   fs::path GateFile() const { return launch_.Launcher().Root() / "gate-open"; }
   StandinLaunch launch_;
 };
@@ -125,12 +130,7 @@ TEST(SplashE2E, OwnWindowShowsTheImageCentredOpaqueAsACaptionlessToolWindowAndOw
   HWND window = WaitForSplash(process);
   ASSERT_NE(window, nullptr);
 
-  RECT rect{};
-  ::GetWindowRect(window, &rect);
-  EXPECT_EQ(rect.left, 660);
-  EXPECT_EQ(rect.top, 340);
-  EXPECT_EQ(rect.right - rect.left, 600);
-  EXPECT_EQ(rect.bottom - rect.top, 400);
+  EXPECT_EQ(RectOf(window), "660,340,1260,740") << "600 x 400 at the centre";
   const auto style = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE));
   const auto ex_style = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_EXSTYLE));
   EXPECT_EQ(style & WS_CAPTION, 0u) << "no caption";
@@ -147,10 +147,9 @@ TEST(SplashE2E, OwnWindowShowsTheImageCentredOpaqueAsACaptionlessToolWindowAndOw
   ASSERT_TRUE(screen);
   EXPECT_EQ(SplashPictureMismatch(*screen, 660, 340, kBackdrop), "");
 
-  HWND owner = nullptr;
-  const DialogSeen seen = splash.FinishThroughTheGate(process, &owner);
+  const DialogSeen seen = splash.FinishThroughTheGate(process);
   EXPECT_EQ(seen.text, k203);
-  EXPECT_EQ(owner, window) << "an error box raised while the splash shows belongs to it";
+  EXPECT_EQ(seen.owner, window) << "an error box raised while the splash shows belongs to it";
   EXPECT_EQ(seen.exit_code, kFailed);
 }
 
@@ -176,14 +175,10 @@ TEST(SplashE2E, MainClassNotFoundBoxIsOwnedByTheSplash) {
   const WinProcess process = splash.Start();
   HWND window = WaitForSplash(process);
   ASSERT_NE(window, nullptr);
-  HWND box = WaitForDialog(process.Handle(), process.Id(), 20000);
-  ASSERT_NE(box, nullptr);
-  EXPECT_EQ(MessageBoxText(box), L"Could not find the main class com/example/App.\n");
-  EXPECT_EQ(OwnerOf(box), window);
-  SaveScreenshot(ScreenshotFolder() / "splash-owns-215.bmp");
-  PressButton(box, IDOK);
-  ASSERT_TRUE(process.Wait(30000));
-  EXPECT_EQ(process.ExitCode(), kFailed);
+  const DialogSeen seen = AnswerDialog(process, 0, IDOK, "splash-owns-215.bmp");
+  EXPECT_EQ(seen.text, L"Could not find the main class com/example/App.\n");
+  EXPECT_EQ(seen.owner, window);
+  EXPECT_EQ(seen.exit_code, kFailed);
 }
 
 TEST(SplashE2E, MissingImageGivesAnEmptyWindowAndTheProgramStillStarts) {
@@ -193,12 +188,7 @@ TEST(SplashE2E, MissingImageGivesAnEmptyWindowAndTheProgramStillStarts) {
   const WinProcess process = gated.Start();
   HWND window = WaitForSplash(process);
   ASSERT_NE(window, nullptr);
-  RECT rect{};
-  ::GetWindowRect(window, &rect);
-  EXPECT_EQ(rect.left, 960);
-  EXPECT_EQ(rect.top, 540);
-  EXPECT_EQ(rect.right, 960);
-  EXPECT_EQ(rect.bottom, 540);
+  EXPECT_EQ(RectOf(window), "960,540,960,540") << "0 x 0 at the centre";
   EXPECT_EQ(gated.FinishThroughTheGate(process).exit_code, kFailed);
 
   SplashLaunch splash("zevtest.Hello");
@@ -250,9 +240,7 @@ std::string NativeCalls(const std::string& image) {
 
 TEST(SplashE2E, NativeSplashGetsItsCallsInOrderAndIsClosedOnceAfterTheVm) {
   SplashLaunch splash("zevtest.Hello");
-  splash.InstallSplashLibrary("complete");
-  const std::string image = splash.Picture();
-  splash.Display("Splash Screen=" + image + "\nPreffer Native Splash Screen=yes");
+  const std::string image = splash.PreferNative("complete");
   ASSERT_EQ(splash.Run(), std::optional<uint32_t>(0u));
   const std::string record = splash.Record();
   const size_t calls = record.find(NativeCalls(image));
@@ -269,9 +257,7 @@ TEST(SplashE2E, NativeSplashGetsItsCallsInOrderAndIsClosedOnceAfterTheVm) {
 TEST(SplashE2E, NativeSplashIsClosedOnceWhenTheStartFails) {
   // The main class is not found (215), and the VM cannot be created (203).
   SplashLaunch missing("com.example.App", "no_boot_finder");
-  missing.InstallSplashLibrary("complete");
-  const std::string image = missing.Picture();
-  missing.Display("Splash Screen=" + image + "\nPreffer Native Splash Screen=Yes");
+  const std::string image = missing.PreferNative("complete");
   const DialogSeen seen = AnswerDialog(missing.Start(), 0, IDOK);
   EXPECT_EQ(seen.text, L"Could not find the main class com/example/App.\n");
   EXPECT_EQ(seen.exit_code, kFailed);
@@ -279,15 +265,12 @@ TEST(SplashE2E, NativeSplashIsClosedOnceWhenTheStartFails) {
   EXPECT_EQ(Count(missing.Record(), "SplashClose"), 1u) << missing.Record();
 
   SplashLaunch gated("zevtest.Hello");
-  gated.InstallSplashLibrary("complete");
-  const std::string gated_image = gated.Picture();
-  gated.Display("Splash Screen=" + gated_image + "\nPreffer Native Splash Screen=Yes");
+  const std::string gated_image = gated.PreferNative("complete");
   gated.UseGate();
   const WinProcess process = gated.Start();
-  HWND owner = reinterpret_cast<HWND>(1);
-  const DialogSeen failed = gated.FinishThroughTheGate(process, &owner);
+  const DialogSeen failed = gated.FinishThroughTheGate(process);
   EXPECT_EQ(failed.text, k203);
-  EXPECT_EQ(owner, nullptr) << "no window of the launcher's own to own the box";
+  EXPECT_EQ(failed.owner, nullptr) << "no window of the launcher's own to own the box";
   EXPECT_EQ(failed.exit_code, kFailed);
   EXPECT_EQ(gated.Record(), NativeCalls(gated_image) + "SplashClose\n");
 }
@@ -304,8 +287,7 @@ TEST(SplashE2E, SplashLibrariesLackingEntries) {
   for (const Case& c : {Case{"without_init", true, true}, Case{"without_load_file", true, true},
                         Case{"without_set_file_jar_name", true, true}, Case{"without_close", false, false}}) {
     SplashLaunch gated("zevtest.Hello");
-    gated.InstallSplashLibrary(c.variant);
-    gated.Display("Splash Screen=" + gated.Picture() + "\nPreffer Native Splash Screen=Yes");
+    gated.PreferNative(c.variant);
     gated.UseGate();
     const WinProcess process = gated.Start();
     if (c.own_window) {
@@ -319,8 +301,7 @@ TEST(SplashE2E, SplashLibrariesLackingEntries) {
     EXPECT_EQ(Count(record, "SplashClose"), c.closed ? 1u : 0u) << c.variant << "\n" << record;
 
     SplashLaunch splash("zevtest.Hello");
-    splash.InstallSplashLibrary(c.variant);
-    splash.Display("Splash Screen=" + splash.Picture() + "\nPreffer Native Splash Screen=Yes");
+    splash.PreferNative(c.variant);
     EXPECT_EQ(splash.Run(), std::optional<uint32_t>(0u)) << c.variant;
     EXPECT_TRUE(RecordHas(splash.Record(), "main zevtest/Hello")) << c.variant;
   }
@@ -330,9 +311,7 @@ TEST(SplashE2E, SplashLibrariesLackingEntries) {
 // search path; it loads because the launcher loads the JVM library first.
 TEST(SplashE2E, SplashLibraryThatImportsFromTheJvmLibrary) {
   SplashLaunch splash("zevtest.Hello");
-  splash.InstallSplashLibrary("needs_jvm");
-  const std::string image = splash.Picture();
-  splash.Display("Splash Screen=" + image + "\nPreffer Native Splash Screen=Yes");
+  const std::string image = splash.PreferNative("needs_jvm");
   ASSERT_EQ(splash.Run(), std::optional<uint32_t>(0u));
   EXPECT_TRUE(RecordHas(splash.Record(), NativeCalls(image))) << splash.Record();
   EXPECT_EQ(Count(splash.Record(), "SplashClose"), 1u) << splash.Record();
@@ -347,8 +326,7 @@ TEST(SplashE2E, NoSplashArgumentSuppressesBothKindsAndStaysAnArgument) {
   for (const Case& c : {Case{L"-nosplash", "-nosplash", false}, Case{L"/nosplash", "/nosplash", false},
                         Case{L"-NoSplash", "-NoSplash", true}}) {
     SplashLaunch splash("zevtest.Arguments");
-    splash.InstallSplashLibrary("complete");
-    splash.Display("Splash Screen=" + splash.Picture() + "\nPreffer Native Splash Screen=Yes");
+    splash.PreferNative("complete");
     ASSERT_EQ(splash.Run(c.argument), std::optional<uint32_t>(0u));
     const std::string record = splash.Record();
     EXPECT_TRUE(RecordHas(record, "argument [" + c.recorded + "]\n")) << record;
@@ -359,14 +337,14 @@ TEST(SplashE2E, NoSplashArgumentSuppressesBothKindsAndStaysAnArgument) {
   gated.Display("Splash Screen=" + gated.Picture());
   gated.UseGate();
   const WinProcess process = gated.Start(L"-nosplash");
-  HWND owner = reinterpret_cast<HWND>(1);
-  EXPECT_EQ(gated.FinishThroughTheGate(process, &owner).exit_code, kFailed);
-  EXPECT_EQ(owner, nullptr) << "no splash window was there to own the box";
+  const DialogSeen seen = gated.FinishThroughTheGate(process);
+  EXPECT_EQ(seen.text, k203);
+  EXPECT_EQ(seen.owner, nullptr) << "no splash window was there to own the box";
+  EXPECT_EQ(seen.exit_code, kFailed);
 
   // Given through "Cmd", the word reaches main but suppresses nothing.
   SplashLaunch cmd("zevtest.Arguments", "full", "Cmd=-nosplash");
-  cmd.InstallSplashLibrary("complete");
-  cmd.Display("Splash Screen=" + cmd.Picture() + "\nPreffer Native Splash Screen=Yes");
+  cmd.PreferNative("complete");
   ASSERT_EQ(cmd.Run(), std::optional<uint32_t>(0u));
   EXPECT_TRUE(RecordHas(cmd.Record(), "argument [-nosplash]\n")) << cmd.Record();
   EXPECT_TRUE(RecordHas(cmd.Record(), "SplashInit")) << cmd.Record();
