@@ -1,70 +1,16 @@
-// The splash screen of the Linux launcher against the installed JDK: the runtime's own
-// libsplashscreen.so shows the configured image on the X display, the Java program sees it
-// through java.awt.SplashScreen (so it is the library instance the runtime uses), and
-// "-nosplash" keeps it away.
+// The splash screen of the Linux launcher against the installed JDK: the Java program sees
+// the runtime's own splash through java.awt.SplashScreen whenever an image is configured
+// (so the launcher drove the library instance the runtime uses), "-nosplash" keeps it away,
+// and bad images or no display change nothing for the program. (What the splash shows on
+// the screen: splash_screen_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <thread>
 
-#include "jvm_launch.h"
-#include "support/png_image.h"
-#include "support/screenshot_posix.h"
+#include "splash_launch.h"
 
 namespace zev::test {
 namespace {
-
-bool HaveDisplay() {
-  const char* display = std::getenv("DISPLAY");
-  return display != nullptr && *display != '\0';
-}
-
-// A launcher for zevtest.SplashProbe with SplashTestPicture beside it.
-class SplashLauncher {
- public:
-  SplashLauncher() { WritePng(Picture(), SplashTestPicture()); }
-  fs::path Picture() const { return launcher_.Root() / "splash.png"; }
-  const StagedLauncher& Launcher() const { return launcher_; }
-
-  // The INI with these [Display] lines.
-  void Display(const std::string& lines) const {
-    launcher_.WriteIni(JavaIni("zevtest.SplashProbe") + "[Display]\n" + lines + "\n");
-  }
-  void DisplayPicture(const std::string& more = "") const { Display("Splash Screen=" + Picture().string() + "\n" + more); }
-
- private:
-  StagedLauncher launcher_{"tool"};
-};
-
-// What the probe prints for a splash of SplashTestPicture: java.awt.SplashScreen names the
-// image by a plain file URL (given a JAR name, even an empty one, it would make a "jar:" URL).
-std::string Present(const fs::path& image) { return "splash present file:" + image.string() + " 600x400\n"; }
-
-TEST(SplashE2E, TheRuntimesSplashShowsTheImageAndTheProgramSeesIt) {
-  if (!HaveDisplay()) GTEST_SKIP() << "needs an X display";
-  SplashLauncher splash;
-  splash.DisplayPicture();
-  const fs::path ready = splash.Launcher().Root() / "ready", go = splash.Launcher().Root() / "go";
-  ProcessResult result;
-  std::thread run([&] { result = RunLauncher(splash.Launcher(), {ready.string(), go.string()}); });
-  for (int waited = 0; waited < 30000 && !fs::exists(ready); waited += 50) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const auto screen = TakeScreenshot("splash-linux-native");
-  WriteFile(go, "go");
-  run.join();
-
-  ASSERT_TRUE(fs::exists(ready)) << result.out << result.err;
-  ASSERT_TRUE(screen);
-  // The runtime's library draws the picture's transparent frame over what is behind it, so
-  // only the opaque parts are checked.
-  EXPECT_TRUE(Near(screen->At(960, 450), kPictureRed)) << "the image at the centre of the screen";
-  EXPECT_TRUE(Near(screen->At(960, 540), Rgba{255, 255, 255}));
-  EXPECT_EQ(result.exit_status, 0) << result.err;
-  EXPECT_EQ(result.out.rfind(Present(splash.Picture()), 0), 0u) << result.out << result.err;
-}
 
 TEST(SplashE2E, TheImageAloneDecidesOnLinux) {
   if (!HaveDisplay()) GTEST_SKIP() << "needs an X display";
