@@ -26,16 +26,16 @@ inline std::u16string FreshInstanceName(const char* what) {
          ToDecimalUnsigned(salt) + u"_" + ToDecimal(counter++);
 }
 
-// A RequestListener served by a thread of its own: every request is acknowledged, then
-// answered with what `answer` gives for its index (no answer for nothing).
+// A RequestListener served by a thread of its own: every request is recorded and handed to
+// `serve`, which acknowledges and answers it as the test needs.
 class ListenerThread {
  public:
-  using AnswerFor = std::function<std::optional<int32_t>(size_t index)>;
+  using Serve = std::function<void(size_t index, ForwardedRequest& request)>;
 
-  ListenerThread(const InstanceObjectNames& names, AnswerFor answer) : answer_(std::move(answer)) {
+  ListenerThread(const InstanceObjectNames& names, Serve serve) : serve_(std::move(serve)) {
     opened_ = listener_.Open(names);
     if (!opened_) return;
-    thread_ = std::thread([this] { Serve(); });
+    thread_ = std::thread([this] { Run(); });
     while (thread_id_ == 0) std::this_thread::yield();
   }
 
@@ -58,7 +58,7 @@ class ListenerThread {
   }
 
  private:
-  void Serve() {
+  void Run() {
     listener_.PrepareThread();
     thread_id_ = os::CurrentThreadId();
     while (std::optional<ForwardedRequest> request = listener_.Next()) {
@@ -68,13 +68,12 @@ class ListenerThread {
         index = senders_.size();
         senders_.push_back(request->SenderThread());
       }
-      request->Acknowledge();
-      if (const auto answer = answer_(index)) request->Answer(*answer);
+      serve_(index, *request);
     }
     done_ = true;
   }
 
-  AnswerFor answer_;
+  Serve serve_;
   RequestListener listener_;
   bool opened_ = false;
   std::thread thread_;
@@ -83,5 +82,13 @@ class ListenerThread {
   mutable std::mutex mutex_;
   std::vector<uint32_t> senders_;
 };
+
+// Acknowledges, then answers with answer(index) unless that is empty.
+inline ListenerThread::Serve AnswerWith(std::function<std::optional<int32_t>(size_t)> answer) {
+  return [answer = std::move(answer)](size_t index, ForwardedRequest& request) {
+    request.Acknowledge();
+    if (const auto value = answer(index)) request.Answer(*value);
+  };
+}
 
 }  // namespace zev::test

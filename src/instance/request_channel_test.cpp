@@ -15,7 +15,7 @@ using std::chrono::seconds;
 TEST(RequestChannel, AnswersTravelWholeWithTheirSign) {
   const InstanceObjectNames names = ObjectNamesFor(FreshInstanceName("answers"));
   const int32_t answers[] = {0, -5, 1, INT_MIN, INT_MAX, 259, -1};
-  ListenerThread listener(names, [&](size_t index) { return std::optional<int32_t>(answers[index]); });
+  ListenerThread listener(names, AnswerWith([&](size_t index) { return std::optional<int32_t>(answers[index]); }));
   ASSERT_TRUE(listener.Opened());
   for (const int32_t expected : answers) {
     RequestSender sender;
@@ -49,7 +49,7 @@ TEST(RequestChannel, UnansweredSenderLearnsNothingUntilTheFirstInstanceEnds) {
   // The first instance here is this very process, which does not end: the sender must not
   // have an answer of its own making. Only the acknowledgement is seen.
   const InstanceObjectNames names = ObjectNamesFor(FreshInstanceName("unanswered"));
-  ListenerThread listener(names, [](size_t) { return std::optional<int32_t>(); });
+  ListenerThread listener(names, AnswerWith([](size_t) { return std::optional<int32_t>(); }));
   ASSERT_TRUE(listener.Opened());
   RequestSender sender;
   ASSERT_TRUE(sender.Open(names));
