@@ -407,6 +407,13 @@ TEST(SingleInstanceGuard, KilledFirstInstanceReleasesEveryWaitingLaterInstance) 
     EXPECT_EQ(answer.get(), std::optional<int32_t>(kKilledAnswer));
   }
   EXPECT_LT(steady_clock::now() - killed, seconds(5));
+  // The killed first instance closed nothing (Linux: its block is still there, unlocked);
+  // the next start is a first instance all the same.
+  SingleInstanceGuard next;
+  ASSERT_TRUE(next.SetUpAs(name, TestSettings(), {}, JvmState{}));
+  EXPECT_TRUE(next.IsFirstInstance());
+  SingleInstanceGuard after_next;
+  EXPECT_TRUE(after_next.SetUpAs(name, TestSettings(), {u"z"}, JvmState{})) << "the new first instance serves";
 }
 
 }  // namespace
