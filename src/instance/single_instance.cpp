@@ -189,6 +189,9 @@ bool SingleInstanceGuard::StartFirstInstance(const LauncherSettings& settings) {
   first.context->main_class = settings.main_class;
   first.context->detach_afterwards = !settings.vendors.IbmAdmitted();
   first.context->ready.Create(true, first.names.ready_event);  // without it, no request is served
+  // The name may still belong to the event of a first instance that is just ending, which
+  // it has set; this first instance's program is not ready yet.
+  first.context->ready.Reset();
   // A block taken over from a first instance that ended without closing it still names
   // that one's listener.
   StoreBlockField(block, kListenerThreadOffset, 0);
