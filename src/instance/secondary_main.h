@@ -11,7 +11,6 @@ namespace zev {
 
 struct SecondaryCall {
   std::u16string main_class;  // slash form
-  bool detach_afterwards = true;  // false with IBM admission: the thread stays attached
   std::vector<std::u16string> arguments;
 };
 
@@ -21,7 +20,9 @@ struct SecondaryCall {
 // called when the thread cannot attach (nothing else happens then), the class or both
 // forms are missing, or the argument array cannot be built. A pending exception is
 // printed to the VM's error stream, except the one the lookup of the void form leaves,
-// which is cleared. The thread detaches at the end when `detach_afterwards` is set.
+// which is cleared. The thread detaches at the end, whatever runtime it is: it is about to
+// end, and a thread that ends attached is counted by the VM as running for ever, so that
+// DestroyJavaVM would never return.
 void CallSecondaryMain(JavaVM* vm, const SecondaryCall& call, const std::function<void(int32_t)>& answer);
 
 }  // namespace zev

@@ -39,7 +39,6 @@ constexpr auto kListenerStartStop = std::chrono::seconds(5);
 // a worker that outlives the guard touches nothing freed.
 struct WorkerContext {
   std::u16string main_class;
-  bool detach_afterwards = true;
   os::Event ready;
   std::atomic<JavaVM*> vm{nullptr};
   std::atomic<bool> stopping{false};
@@ -58,7 +57,7 @@ void RequestWorker(void* argument) {
   if (context.stopping) return;
   JavaVM* vm = context.vm.load();
   if (vm == nullptr) return;
-  const SecondaryCall call{context.main_class, context.detach_afterwards, std::move(task->arguments)};
+  const SecondaryCall call{context.main_class, std::move(task->arguments)};
   CallSecondaryMain(vm, call, [&task](int32_t value) { task->request.Answer(value); });
 }
 
@@ -187,7 +186,6 @@ bool SingleInstanceGuard::StartFirstInstance(const LauncherSettings& settings) {
   FirstInstance& first = *first_instance_;
   void* block = first.block->Data();
   first.context->main_class = settings.main_class;
-  first.context->detach_afterwards = !settings.vendors.IbmAdmitted();
   first.context->ready.Create(true, first.names.ready_event);  // without it, no request is served
   // The name may still belong to the event of a first instance that is just ending, which
   // it has set; this first instance's program is not ready yet.

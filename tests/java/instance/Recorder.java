@@ -11,7 +11,7 @@ import java.nio.file.StandardOpenOption;
  * What the single-instance test programs share. Every call is recorded as one line in the
  * file that ZEV_INSTANCE_RECORD names: the kind of call, then each argument in brackets
  * ("secondary [a] [] [b]"). main waits until the file that ZEV_INSTANCE_STOP names exists
- * and then ends the VM with the number written in it.
+ * and then ends the VM with the number written in it, or returns when it says "return".
  */
 final class Recorder {
     private Recorder() {}
@@ -46,6 +46,7 @@ final class Recorder {
     static void mainAndWait(String[] args) throws Exception {
         record(describe("main", args));
         String code = awaitFile("ZEV_INSTANCE_STOP");
+        if (code.equals("return")) return;
         System.exit(code.isEmpty() ? 0 : Integer.parseInt(code));
     }
 
