@@ -63,9 +63,14 @@ TEST(JvmOutputE2E, DatePatternsNameTheFilesAndEnvironmentReferencesAreExpanded) 
   const bool out_found = fs::exists(logs / ("out_" + before + ".log")) || fs::exists(logs / ("out_" + after + ".log"));
   EXPECT_TRUE(out_found);
   // The whole text between the first and the last '%' is the pattern: the year folder and the
-  // quoted word are part of it.
-  const std::string err_name = Today("%Y/err_day %d.log");
-  EXPECT_TRUE(fs::exists(logs / err_name)) << err_name;
+  // quoted word are part of it, and the '%' signs inside it are ordinary characters of the
+  // picture, kept as they are. The time pass takes the quotes off 'day'; the date pass then
+  // reads its d and y as pictures.
+  const std::string day = std::to_string(std::stoi(Today("%d")));  // d: no leading zero
+  const std::string err_name = Today("%Y%%/err_%%") + day + "a" + Today("%y %d.log");
+  std::string found;
+  for (const auto& entry : fs::recursive_directory_iterator(logs)) found += entry.path().string() + "\n";
+  EXPECT_TRUE(fs::exists(logs / err_name)) << err_name << "\nfound:\n" << found;
 }
 
 TEST(JvmOutputE2E, SinglePercentIsKeptAsWritten) {

@@ -4,6 +4,8 @@
 // runtime's record.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "jvm_launch_win.h"
 
 namespace zev::test {
@@ -33,7 +35,12 @@ TEST(JvmHostE2E, ExitCodes) {
 TEST(JvmHostE2E, TheRuntimeGetsTheOptionsWithTheHooksAndMainTheArguments) {
   StandinLaunch launch("zevtest.Arguments", "full", "Virtual Machine Parameters=-Xmx64m");
   ASSERT_EQ(launch.Run(L"plain \"with space\" \u00e4\u00f6\u00fc\u2713\u4f8b \"\""), std::optional<uint32_t>(0u));
-  const std::string record = launch.Record();
+  // The record interleaves what the program printed; only the runtime's own lines matter here.
+  std::string record;
+  std::istringstream lines(launch.Record());
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("stdout: ", 0) != 0) record += line + "\n";
+  }
   EXPECT_TRUE(RecordHas(record, "option -Xmx64m extra=null\noption abort extra=set\noption exit extra=set\n")) << record;
   EXPECT_TRUE(RecordHas(record, "checkAndLoadMain zevtest.Arguments mode=1 stderr=1\n")) << record;
   EXPECT_TRUE(RecordHas(record, "main zevtest/Arguments count=4 thread=main\nargument [plain]\nargument [with space]\n"
@@ -108,7 +115,14 @@ TEST(JvmHostE2E, FallbackLookupStartsTheProgramAndReports215And216) {
   EXPECT_TRUE(RecordHas(missing.Record(), "FindClass com/example/App\nExceptionDescribe java/lang/NoClassDefFoundError\n"))
       << missing.Record();
 
+  // A runtime that reports the missing method as an exception: its description, no box.
+  StandinLaunch throwing("zevtest.NoMain", "no_boot_finder");
+  EXPECT_EQ(throwing.Run(), std::optional<uint32_t>(0xFFFFFFFFu));
+  EXPECT_TRUE(RecordHas(throwing.Record(), "ExceptionDescribe java/lang/NoSuchMethodError\n")) << throwing.Record();
+
+  // One that just answers null: the launcher says what is missing.
   StandinLaunch no_main("zevtest.NoMain", "no_boot_finder");
+  no_main.Options().environment[L"ZEV_STANDIN_QUIET_LOOKUP"] = L"1";
   seen = AnswerDialog(no_main.Start(), 0, IDOK);
   EXPECT_EQ(seen.text, L"No main method found in specified class.\n");
   EXPECT_EQ(seen.exit_code, 0xFFFFFFFFu);

@@ -81,9 +81,13 @@ jboolean JNICALL IsInstanceOf(JNIEnv*, jobject object, jclass klass) {
   return JNI_FALSE;
 }
 
+// A real VM throws NoSuchMethodError for a method it cannot find. ZEV_STANDIN_QUIET_LOOKUP
+// makes a missing method a plain null, the case a launcher must report itself.
+bool QuietLookup() { return ::GetEnvironmentVariableW(L"ZEV_STANDIN_QUIET_LOOKUP", nullptr, 0) != 0; }
+
 jmethodID LookUp(jclass klass, const char* name, const char* signature, bool is_static) {
   Method* method = klass ? FindMethod(AsClass(klass), name, signature, is_static) : nullptr;
-  if (method == nullptr) ThrowNew("java/lang/NoSuchMethodError", Utf16(name));
+  if (method == nullptr && !QuietLookup()) ThrowNew("java/lang/NoSuchMethodError", Utf16(name));
   return reinterpret_cast<jmethodID>(method);
 }
 
