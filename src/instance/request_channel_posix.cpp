@@ -8,7 +8,7 @@
 
 #include <mutex>
 #include <random>
-#include <set>
+#include <map>
 
 #include "instance/shared_block.h"
 #include "os/local_socket.h"
@@ -41,13 +41,15 @@ struct ReplyFrame {
 constexpr auto kFrameTimeout = std::chrono::seconds(1);
 constexpr auto kPollInterval = std::chrono::milliseconds(100);
 
-// The connections of requests that were taken and are not answered yet. Only a parent can
-// read a process's exit status on Linux, so the first instance tells its exit code to
-// each of them itself as it ends. Never destroyed: the exit handler runs while static
-// objects are being torn down.
+// The connections of requests that were taken and are not answered yet, by a serial number
+// of their own (a descriptor closed here may come back as another request's). Only a
+// parent can read a process's exit status on Linux, so the first instance tells its exit
+// code to each of them itself as it ends. Never destroyed: the exit handler runs while
+// static objects are being torn down.
 struct Unanswered {
   std::mutex mutex;
-  std::set<int> connections;
+  std::map<uint64_t, int> connections;
+  uint64_t next_serial = 1;
 };
 
 Unanswered& UnansweredRequests() {
@@ -61,7 +63,9 @@ void TellExitCode(int status, void*) {
   Unanswered& table = UnansweredRequests();
   std::lock_guard lock(table.mutex);
   const ReplyFrame frame{kExitCode, status};
-  for (const int connection : table.connections) os::SendAll(connection, &frame, sizeof frame, std::chrono::milliseconds(0));
+  for (const auto& [serial, connection] : table.connections) {
+    os::SendAll(connection, &frame, sizeof frame, std::chrono::milliseconds(0));
+  }
 }
 
 // Closes the connections whose senders have gone (ended or given up).
@@ -69,9 +73,9 @@ void DropDepartedSenders() {
   Unanswered& table = UnansweredRequests();
   std::lock_guard lock(table.mutex);
   for (auto it = table.connections.begin(); it != table.connections.end();) {
-    pollfd entry{*it, POLLIN, 0};
+    pollfd entry{it->second, POLLIN, 0};
     if (::poll(&entry, 1, 0) > 0) {
-      ::close(*it);
+      ::close(it->second);
       it = table.connections.erase(it);
     } else {
       ++it;
@@ -100,7 +104,7 @@ InstanceObjectNames ObjectNamesFor(std::u16string_view instance_name) {
 // --- first instance -----------------------------------------------------------------------
 
 struct ForwardedRequest::State {
-  int connection = -1;  // in the table of unanswered requests until answered
+  uint64_t serial = 0;  // in the table of unanswered requests until answered
   uint32_t sender = 0;
   bool answered = false;
 };
@@ -117,9 +121,10 @@ void ForwardedRequest::Acknowledge() {
   if (!state_) return;
   Unanswered& table = UnansweredRequests();
   std::lock_guard lock(table.mutex);  // frames never interleave with the exit code's
-  if (!table.connections.count(state_->connection)) return;
+  const auto entry = table.connections.find(state_->serial);
+  if (entry == table.connections.end()) return;  // its sender has gone
   const ReplyFrame frame{kAcknowledged, 0};
-  os::SendAll(state_->connection, &frame, sizeof frame, kFrameTimeout);
+  os::SendAll(entry->second, &frame, sizeof frame, kFrameTimeout);
 }
 
 void ForwardedRequest::Answer(int32_t value) {
@@ -127,10 +132,12 @@ void ForwardedRequest::Answer(int32_t value) {
   state_->answered = true;
   Unanswered& table = UnansweredRequests();
   std::lock_guard lock(table.mutex);
-  if (!table.connections.erase(state_->connection)) return;  // its sender had gone
+  const auto entry = table.connections.find(state_->serial);
+  if (entry == table.connections.end()) return;
   const ReplyFrame frame{kAnswer, value};
-  os::SendAll(state_->connection, &frame, sizeof frame, kFrameTimeout);
-  ::close(state_->connection);
+  os::SendAll(entry->second, &frame, sizeof frame, kFrameTimeout);
+  ::close(entry->second);
+  table.connections.erase(entry);
 }
 
 struct RequestListener::State {
@@ -165,11 +172,11 @@ std::optional<ForwardedRequest> RequestListener::Next() {
     if (os::ReceiveAll(connection.Get(), &frame, sizeof frame, kFrameTimeout) != os::ReceiveResult::kReceived) continue;
     if (frame.request_id != state_->request_id || frame.sender_thread == 0) continue;
     auto request = std::make_unique<ForwardedRequest::State>();
-    request->connection = connection.Release();
     request->sender = frame.sender_thread;
     Unanswered& table = UnansweredRequests();
     std::lock_guard lock(table.mutex);
-    table.connections.insert(request->connection);
+    request->serial = table.next_serial++;
+    table.connections.emplace(request->serial, connection.Release());
     return ForwardedRequest(std::move(request));
   }
 }

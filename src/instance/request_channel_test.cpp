@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <future>
 
 #include "instance/instance_testing.h"
 
@@ -56,6 +57,56 @@ TEST(RequestChannel, UnansweredSenderLearnsNothingUntilTheFirstInstanceEnds) {
   EXPECT_EQ(sender.TrySend(listener.ThreadId(), listener.RequestId(), os::CurrentProcessId(), seconds(5)),
             SendResult::kAccepted);
   EXPECT_EQ(listener.Senders().size(), 1u);
+}
+
+// Requests kept by their workers and answered late and out of order, one of them after its
+// sender had gone: each answer reaches its own sender or nobody.
+TEST(RequestChannel, LateAnswersReachTheirOwnSenderOnly) {
+  const InstanceObjectNames names = ObjectNamesFor(FreshInstanceName("late"));
+  std::mutex mutex;
+  std::vector<ForwardedRequest> kept;
+  ListenerThread listener(names, [&](size_t, ForwardedRequest& request) {
+    request.Acknowledge();
+    std::lock_guard lock(mutex);
+    kept.push_back(std::move(request));
+  });
+  ASSERT_TRUE(listener.Opened());
+  const auto taken = [&](size_t count) {
+    for (int i = 0; i < 500 && listener.Senders().size() < count; ++i) std::this_thread::sleep_for(milliseconds(10));
+    return listener.Senders().size() == count;
+  };
+  // The first sender hands its request over and goes away at once.
+  std::thread([&] {
+    RequestSender gone;
+    ASSERT_TRUE(gone.Open(names));
+    EXPECT_EQ(gone.TrySend(listener.ThreadId(), listener.RequestId(), os::CurrentProcessId(), seconds(5)),
+              SendResult::kAccepted);
+  }).join();
+  ASSERT_TRUE(taken(1));
+  const auto wait_for = [&](int32_t& answer) {
+    return std::async(std::launch::async, [&] {
+      RequestSender sender;
+      if (!sender.Open(names) ||
+          sender.TrySend(listener.ThreadId(), listener.RequestId(), os::CurrentProcessId(), seconds(5)) !=
+              SendResult::kAccepted) {
+        return;
+      }
+      answer = sender.WaitForAnswer();
+    });
+  };
+  int32_t second = 0, third = 0;
+  auto second_done = wait_for(second);
+  ASSERT_TRUE(taken(2));
+  auto third_done = wait_for(third);
+  ASSERT_TRUE(taken(3));
+  std::lock_guard lock(mutex);
+  kept[0].Answer(111);  // its sender has gone
+  kept[2].Answer(333);
+  kept[1].Answer(222);
+  ASSERT_EQ(second_done.wait_for(seconds(10)), std::future_status::ready);
+  ASSERT_EQ(third_done.wait_for(seconds(10)), std::future_status::ready);
+  EXPECT_EQ(second, 222);
+  EXPECT_EQ(third, 333);
 }
 
 }  // namespace
