@@ -1,0 +1,23 @@
+// Driving the platform's folder browser (SHBrowseForFolderW) of another process, or of
+// this one from a second thread.
+#pragma once
+#ifndef _WIN32
+#error "Windows test helper"
+#endif
+#include <filesystem>
+
+#include "os/win32.h"
+
+namespace zev::test {
+
+// The folder browser that `owner` opened: a dialog of `process_id` owned by it; null when
+// none appears within the time-out.
+HWND WaitForFolderBrowser(HANDLE process, DWORD process_id, HWND owner, DWORD timeout_ms = 30000);
+
+// Selects `folder` in the browser: the path is written into the browser's process and sent
+// with BFFM_SETSELECTIONW one ancestor at a time from the drive down, since Wine opens one
+// level of the tree per selection. Wine cannot browse its Z: drive: use folders on C:.
+// False when the path cannot be handed over.
+bool SelectFolderInBrowser(HANDLE process, HWND browser, const std::filesystem::path& folder);
+
+}  // namespace zev::test
