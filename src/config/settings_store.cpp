@@ -4,18 +4,21 @@
 
 #include "os/file_system.h"
 #include "os/profile.h"
+#include "util/file_system.h"
 
 namespace zev {
 
-uint32_t IniFileStore::ReadHeader(uint32_t& header) { return os::ReadFileHeader(path_, header); }
+uint32_t IniFileStore::ReadHeader(uint32_t& header) { return os::ReadFileHeader(ApplyLongPathRule(path_), header); }
 
 std::u16string IniFileStore::GetValue(std::u16string_view section, std::u16string_view key) {
   std::u16string buffer(256, u'\0');
   for (;;) {
     const uint32_t size = static_cast<uint32_t>(buffer.size());
     const uint32_t length = os::GetProfileString(section, key, buffer.data(), size, path_);
-    // size - 1 is the service's sign that the value was cut short.
-    if (length != size - 1) {
+    // size - 1 is the service's sign that the value was cut short. The Windows service (as
+    // Wine implements it) also cuts a quoted value whose text fills the buffer exactly by
+    // one character and then returns size - 2, so that counts as cut short as well.
+    if (length + 2 < size) {
       buffer.back() = u'\0';
       buffer.resize(std::char_traits<char16_t>::length(buffer.data()));
       return buffer;
@@ -51,7 +54,7 @@ bool IniFileStore::SetValue(std::u16string_view section, std::u16string_view key
   return os::WriteProfileString(section, key, value, path_);
 }
 
-bool IniFileStore::EraseFile() { return os::DeleteFile(path_); }
+bool IniFileStore::EraseFile() { return os::DeleteFile(ApplyLongPathRule(path_)); }
 
 std::u16string LayeredSettingsStore::GetValue(std::u16string_view section, std::u16string_view key) {
   std::u16string own = IniFileStore::GetValue(section, key);

@@ -32,7 +32,7 @@ class IniFileStore : public SettingsStore {
 
   uint32_t ReadHeader(uint32_t& header) override;
   // A value of any length is read whole: the buffer starts at 256 units and doubles while
-  // the service reports a value cut short.
+  // the service reports a value that may have been cut short (size - 1, or size - 2).
   std::u16string GetValue(std::u16string_view section, std::u16string_view key) override;
   std::vector<std::u16string> GetSectionNames() override;
   bool SetValue(std::u16string_view section, std::u16string_view key, std::u16string_view value) override;

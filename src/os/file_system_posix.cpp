@@ -33,13 +33,22 @@ bool IsDirectoryPath(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// Only '*' and '?' are wildcards on Windows; fnmatch would also read '[' as the start of a
+// set (a backslash is no escape with FNM_NOESCAPE).
+std::string WindowsPattern(const std::string& name_pattern) {
+  std::string pattern;
+  for (char c : name_pattern) pattern += c == '[' ? std::string("[[]") : std::string(1, c);
+  return pattern;
+}
+
 // Matches of a pattern whose last component holds wildcards, in name order.
 std::vector<Match> MatchFolder(const std::string& folder, const std::string& name_pattern) {
   std::vector<Match> matches;
   DirectoryStream dir(::opendir(folder.empty() ? "." : folder.c_str()));
   if (!dir) return matches;
+  const std::string pattern = WindowsPattern(name_pattern);
   while (const dirent* entry = ::readdir(dir.Get())) {
-    if (::fnmatch(name_pattern.c_str(), entry->d_name, 0) != 0) continue;
+    if (::fnmatch(pattern.c_str(), entry->d_name, FNM_NOESCAPE) != 0) continue;
     const std::string full = (folder.empty() ? std::string() : folder + "/") + entry->d_name;
     matches.push_back({entry->d_name, IsDirectoryPath(full)});
   }

@@ -1,10 +1,12 @@
 // The INI profile service. Windows: GetPrivateProfileStringW, GetPrivateProfileSectionNamesW
-// and WritePrivateProfileStringW. Linux: the project's own implementation with the Windows
-// behaviour the launcher relies on:
-//   - section and key names matched without regard to case; the first occurrence wins;
-//   - blanks around names and values trimmed; one pair of enclosing quotation marks
-//     removed from a value; lines starting with ';' ignored;
-//   - files in UTF-8 (with or without byte-order mark) or UTF-16LE with byte-order mark;
+// and WritePrivateProfileStringW (a path of MAX_PATH or more is handed over in its short
+// form). Linux: the project's own implementation, which answers as the Windows service does
+// (tests/ini_corpus holds that service's answers):
+//   - section and key names matched with ASCII letters folded to one case; the first section
+//     of a name and in it the first key of a name win;
+//   - blanks around names and values trimmed; one pair of matching quotation marks (double
+//     or single) removed from a value; a comment line is a key whose name starts with ';';
+//   - files in UTF-8 (with or without byte-order mark) or UTF-16 with byte-order mark;
 //   - a write creates the file, the section and the key as needed and keeps the rest of
 //     the file as it was.
 #pragma once

@@ -3,27 +3,77 @@
 #endif
 #include "os/profile.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "os/win32.h"
 
 namespace zev::os {
 
+namespace {
+
+std::optional<std::u16string> ShortPathOf(const std::u16string& long_form) {
+  const DWORD needed = ::GetShortPathNameW(W(long_form), nullptr, 0);
+  if (needed == 0) return std::nullopt;
+  std::vector<wchar_t> buffer(needed + 1);
+  const DWORD length = ::GetShortPathNameW(W(long_form), buffer.data(), static_cast<DWORD>(buffer.size()));
+  if (length == 0 || length >= buffer.size()) return std::nullopt;
+  return FromW(buffer.data(), length);
+}
+
+// The profile service takes paths shorter than MAX_PATH only: a longer one fails to read,
+// and a write may land at a path cut short. Such a path is handed over in its short (8.3)
+// form, the existing file's or its folder's followed by the file name; nothing when even
+// that is too long (the service is then not called at all).
+std::optional<std::u16string> ServicePath(std::u16string_view path) {
+  std::u16string text(path);
+  if (text.size() < MAX_PATH) return text;
+  constexpr std::u16string_view kLongForm = u"\\\\?\\";
+  const bool network = text.starts_with(u"\\\\") && !text.starts_with(kLongForm);
+  const std::u16string long_form =
+      text.starts_with(kLongForm) ? text : (network ? u"\\\\?\\UNC" + text.substr(1) : u"\\\\?\\" + text);
+  std::optional<std::u16string> short_form = ShortPathOf(long_form);
+  const size_t separator = long_form.rfind(u'\\');
+  if (!short_form && separator != std::u16string::npos) {
+    if (auto folder = ShortPathOf(long_form.substr(0, separator))) short_form = *folder + long_form.substr(separator);
+  }
+  if (!short_form) return std::nullopt;
+  // The service does not take the long form itself either.
+  if (short_form->starts_with(u"\\\\?\\UNC\\")) short_form = u"\\" + short_form->substr(7);
+  else if (short_form->starts_with(kLongForm)) short_form = short_form->substr(kLongForm.size());
+  if (short_form->size() >= MAX_PATH) return std::nullopt;
+  return short_form;
+}
+
+}  // namespace
+
 uint32_t GetProfileString(std::u16string_view section, std::u16string_view key, char16_t* buffer,
                           uint32_t size, std::u16string_view path) {
-  const std::u16string s(section), k(key), p(path);
-  return ::GetPrivateProfileStringW(W(s), W(k), L"", W(buffer), size, W(p));
+  const std::u16string s(section), k(key);
+  const auto p = ServicePath(path);
+  if (!p) {
+    if (buffer != nullptr && size > 0) buffer[0] = u'\0';
+    return 0;
+  }
+  return ::GetPrivateProfileStringW(W(s), W(k), L"", W(buffer), size, W(*p));
 }
 
 uint32_t GetProfileSectionNames(char16_t* buffer, uint32_t size, std::u16string_view path) {
-  const std::u16string p(path);
-  return ::GetPrivateProfileSectionNamesW(W(buffer), size, W(p));
+  const auto p = ServicePath(path);
+  if (!p) {
+    if (buffer != nullptr && size > 0) buffer[0] = u'\0';
+    if (buffer != nullptr && size > 1) buffer[1] = u'\0';
+    return 0;
+  }
+  return ::GetPrivateProfileSectionNamesW(W(buffer), size, W(*p));
 }
 
 bool WriteProfileString(std::u16string_view section, std::u16string_view key, std::u16string_view value,
                         std::u16string_view path) {
-  const std::u16string s(section), k(key), v(value), p(path);
-  return ::WritePrivateProfileStringW(W(s), W(k), W(v), W(p)) != FALSE;
+  const std::u16string s(section), k(key), v(value);
+  const auto p = ServicePath(path);
+  return p && ::WritePrivateProfileStringW(W(s), W(k), W(v), W(*p)) != FALSE;
 }
 
 }  // namespace zev::os

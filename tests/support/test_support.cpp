@@ -1,10 +1,12 @@
 #include "support/test_support.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include "os/environment.h"
 #include "util/utf.h"
 
 #ifdef _WIN32
@@ -55,9 +57,38 @@ TempDir::TempDir() {
   }
 }
 
+#ifdef _WIN32
+namespace {
+// Removes a folder tree given in the \\?\ form, which also reaches what lies beyond MAX_PATH.
+void RemoveTreeLong(const std::wstring& path) {
+  WIN32_FIND_DATAW data;
+  HANDLE find = ::FindFirstFileW((path + L"\\*").c_str(), &data);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = data.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring child = path + L"\\" + name;
+      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTreeLong(child);
+      } else {
+        ::SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+        ::DeleteFileW(child.c_str());
+      }
+    } while (::FindNextFileW(find, &data));
+    ::FindClose(find);
+  }
+  ::RemoveDirectoryW(path.c_str());
+}
+}  // namespace
+#endif
+
 TempDir::~TempDir() {
   std::error_code ignored;
   fs::remove_all(path_, ignored);
+#ifdef _WIN32
+  // Tests make folders deeper than MAX_PATH, which remove_all leaves behind.
+  if (fs::exists(path_, ignored)) RemoveTreeLong(L"\\\\?\\" + fs::absolute(path_).make_preferred().wstring());
+#endif
 }
 
 fs::path LauncherBinary() {
@@ -84,5 +115,26 @@ StagedLauncher::StagedLauncher(std::string app_name, const fs::path& subfolder)
 fs::path StagedLauncher::Ini() const { return folder_ / (app_name_ + ".ini"); }
 
 void StagedLauncher::WriteIni(std::string_view text) const { WriteFile(Ini(), text); }
+
+namespace {
+void PutEnvironmentVariable(const std::u16string& name, const std::optional<std::u16string>& value) {
+#ifdef _WIN32
+  ::SetEnvironmentVariableW(os::W(name), value ? os::W(*value) : nullptr);
+#else
+  if (value) {
+    ::setenv(U8(name).c_str(), U8(*value).c_str(), 1);
+  } else {
+    ::unsetenv(U8(name).c_str());
+  }
+#endif
+}
+}  // namespace
+
+ScopedEnvironmentVariable::ScopedEnvironmentVariable(std::u16string name, const std::optional<std::u16string>& value)
+    : name_(std::move(name)), old_value_(os::GetEnvironmentVariable(name_)) {
+  PutEnvironmentVariable(name_, value);
+}
+
+ScopedEnvironmentVariable::~ScopedEnvironmentVariable() { PutEnvironmentVariable(name_, old_value_); }
 
 }  // namespace zev::test

@@ -2,6 +2,7 @@
 // folders. Portable; the process and UI helpers live in their own headers.
 #pragma once
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,20 @@ class StagedLauncher {
   fs::path folder_;
   fs::path executable_;
   std::string app_name_;
+};
+
+// Sets (a value) or removes (nothing) an environment variable of this process for the
+// lifetime of the object, then puts the old state back.
+class ScopedEnvironmentVariable {
+ public:
+  ScopedEnvironmentVariable(std::u16string name, const std::optional<std::u16string>& value);
+  ~ScopedEnvironmentVariable();
+  ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
+  ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;
+
+ private:
+  std::u16string name_;
+  std::optional<std::u16string> old_value_;
 };
 
 }  // namespace zev::test
