@@ -47,10 +47,18 @@ ChildProcess StartWithOwnCommandLine(std::u16string_view program, const std::vec
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
+  // The child shares the standard streams and nothing else the launcher holds open.
+  posix_spawn_file_actions_t actions;
+  if (::posix_spawn_file_actions_init(&actions) != 0) return {};
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+  ::posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+#endif
   pid_t child = 0;
   // glibc's posix_spawn reports a failed exec (missing file, no execute permission) as its
   // result, so a program that cannot run is never counted as started.
-  if (::posix_spawn(&child, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return {};
+  const int result = ::posix_spawn(&child, path.c_str(), &actions, nullptr, argv.data(), environ);
+  ::posix_spawn_file_actions_destroy(&actions);
+  if (result != 0) return {};
   return ChildProcess(child);
 }
 

@@ -1,7 +1,9 @@
 // Starting a child process with given arguments and reading how it ended.
 #include "os/process.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "support/test_support.h"
 
@@ -22,6 +24,17 @@ TEST(ChildProcess, ArgumentsArePassedAsGivenWithTheProgramFirst) {
   ASSERT_TRUE(child.Started());
   EXPECT_EQ(child.WaitForExitCode(), 0);
   EXPECT_EQ(test::ReadFile(out), "ignored0|" + out + "|a b||");
+}
+
+TEST(ChildProcess, OnlyTheStandardStreamsAreInherited) {
+  test::TempDir dir;
+  const int extra = ::open((dir / "held").c_str(), O_CREAT | O_WRONLY, 0600);  // deliberately inheritable
+  ASSERT_GE(extra, 3);
+  ChildProcess child = StartWithOwnCommandLine(
+      u"/bin/sh", {"-c", "[ -e /proc/self/fd/" + std::to_string(extra) + " ] && exit 1; [ -e /proc/self/fd/2 ]"});
+  ::close(extra);
+  ASSERT_TRUE(child.Started());
+  EXPECT_EQ(child.WaitForExitCode(), 0);
 }
 
 TEST(ChildProcess, EndedBySignalIsNotSuccess) {

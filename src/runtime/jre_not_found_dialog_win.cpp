@@ -72,6 +72,7 @@ class JreNotFoundDialog : public os::ModalDialog {
     link_.Attach(Item(kDownloadLink), std::u16string(kJavaDownloadPage));
     ::SendMessageW(Item(kErrorIcon), STM_SETICON, reinterpret_cast<WPARAM>(::LoadIconW(nullptr, IDI_ERROR)), 0);
     ::SetWindowTextW(Item(kMessageLabel), os::W(message_));
+    PlaceLinkBelowMessage();
     ::EnableWindow(Item(IDOK), FALSE);
     Center();
   }
@@ -91,8 +92,39 @@ class JreNotFoundDialog : public os::ModalDialog {
     const std::optional<std::u16string> path = BrowseForFolder(Handle());
     if (!path) return;
     ::SetWindowTextW(Item(kPathBox), os::W(*path));
+    // A long path shows its end, the folder the user picked.
+    ::SendMessageW(Item(kPathBox), EM_SETSEL, path->size(), path->size());
+    ::SendMessageW(Item(kPathBox), EM_SCROLLCARET, 0, 0);
     choice_ = BrowsedFolder(*path, jvm_type_, check_);
     ::EnableWindow(Item(IDOK), choice_.library.empty() ? FALSE : TRUE);
+  }
+
+  // The message takes as many lines as its language needs; the link follows right below
+  // it instead of at the end of the space kept for the longest text.
+  void PlaceLinkBelowMessage() {
+    HWND label = Item(kMessageLabel);
+    HWND link = Item(kDownloadLink);
+    RECT label_rect = ChildRect(label);
+    RECT link_rect = ChildRect(link);
+    RECT text = {0, 0, label_rect.right - label_rect.left, 0};
+    HDC dc = ::GetDC(label);
+    if (dc == nullptr) return;
+    HGDIOBJ old_font = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(label, WM_GETFONT, 0, 0)));
+    ::DrawTextW(dc, os::W(message_), -1, &text, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    ::SelectObject(dc, old_font);
+    ::ReleaseDC(label, dc);
+    RECT gap = {0, 0, 0, 3};  // dialog units
+    ::MapDialogRect(Handle(), &gap);
+    const int top = label_rect.top + text.bottom + gap.bottom;
+    if (top >= link_rect.top) return;
+    ::SetWindowPos(link, nullptr, link_rect.left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+
+  RECT ChildRect(HWND control) const {
+    RECT rect{};
+    ::GetWindowRect(control, &rect);
+    ::MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
   }
 
   const std::u16string& message_;

@@ -42,17 +42,8 @@ RuntimeFolderChoice ShowAndDrive(const std::u16string& message, const std::funct
   return choice;
 }
 
-// Browses to `folder` through the real folder browser and confirms it there.
 bool Browse(HWND dialog, const fs::path& folder) {
-  PressButton(dialog, kBrowse);
-  HWND browser = WaitForFolderBrowser(nullptr, ::GetCurrentProcessId(), dialog);
-  if (browser == nullptr) return false;
-  const bool selected = SelectFolderInBrowser(::GetCurrentProcess(), browser, folder);
-  PressButton(browser, IDOK);
-  // The browser closes and the dialog takes the folder before Browse... is usable again.
-  for (int i = 0; i < 500 && ::IsWindow(browser); ++i) ::Sleep(20);
-  ::Sleep(100);
-  return selected && !::IsWindow(browser);
+  return BrowseFromDialog(::GetCurrentProcess(), ::GetCurrentProcessId(), dialog, kBrowse, folder);
 }
 
 std::wstring Expected(const fs::path& folder) { return folder.wstring(); }
@@ -117,13 +108,7 @@ TEST(JreNotFoundDialogWin, CancellingTheBrowserChangesNothing) {
   bool ok_after = true;
   std::wstring path_after;
   ShowAndDrive(u"message", [&](HWND dialog) {
-    PressButton(dialog, kBrowse);
-    HWND browser = WaitForFolderBrowser(nullptr, ::GetCurrentProcessId(), dialog);
-    ASSERT_NE(browser, nullptr);
-    SelectFolderInBrowser(::GetCurrentProcess(), browser, temp / "good");
-    PressButton(browser, IDCANCEL);
-    for (int i = 0; i < 500 && ::IsWindow(browser); ++i) ::Sleep(20);
-    ::Sleep(100);
+    ASSERT_TRUE(BrowseFromDialog(::GetCurrentProcess(), ::GetCurrentProcessId(), dialog, kBrowse, temp / "good", false));
     ok_after = IsControlEnabled(Control(dialog, IDOK));
     path_after = WindowText(Control(dialog, kPathBox));
   });

@@ -107,4 +107,18 @@ bool SelectFolderInBrowser(HANDLE process, HWND browser, const std::filesystem::
   return selected;
 }
 
+bool BrowseFromDialog(HANDLE process, DWORD process_id, HWND dialog, int browse_button,
+                      const std::filesystem::path& folder, bool confirm) {
+  PressButton(dialog, browse_button);
+  HWND browser = WaitForFolderBrowser(process, process_id, dialog);
+  if (browser == nullptr) return false;
+  const bool selected = SelectFolderInBrowser(process, browser, folder);
+  PressButton(browser, confirm ? IDOK : IDCANCEL);
+  for (int i = 0; i < 500 && ::IsWindow(browser); ++i) ::Sleep(20);
+  // The dialog handles the chosen folder right after the browser returns.
+  DWORD_PTR ignored = 0;
+  ::SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
+  return selected && !::IsWindow(browser);
+}
+
 }  // namespace zev::test

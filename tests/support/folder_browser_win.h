@@ -20,4 +20,10 @@ HWND WaitForFolderBrowser(HANDLE process, DWORD process_id, HWND owner, DWORD ti
 // False when the path cannot be handed over.
 bool SelectFolderInBrowser(HANDLE process, HWND browser, const std::filesystem::path& folder);
 
+// Clicks `browse_button` of `dialog`, selects `folder` in the browser that opens and
+// confirms it there (`confirm` false: cancels the browser instead). True once the browser
+// has closed after the folder was selected.
+bool BrowseFromDialog(HANDLE process, DWORD process_id, HWND dialog, int browse_button,
+                      const std::filesystem::path& folder, bool confirm = true);
+
 }  // namespace zev::test
