@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "config/settings_store.h"
-#include "os/environment.h"
 #include "os/file_system.h"
 #include "support/test_support.h"
 
@@ -29,20 +28,17 @@ std::u16string JrePathIn(const fs::path& file) {
 class Remembering : public testing::Test {
  protected:
   void SetUp() override {
-    saved_ = os::GetEnvironmentVariable(kDataVariable);
-    ASSERT_TRUE(os::SetEnvironmentVariable(kDataVariable, PathText(data_.Path())));
     settings_.product_name = u"My Tool: Pro";
     settings_.product_code = u"{1234}";
   }
-  void TearDown() override { os::SetEnvironmentVariable(kDataVariable, saved_.value_or(u"")); }
 
   fs::path Launcher(const std::string& name) const { return app_ / (name + kExe); }
   fs::path PerUser(const std::string& name) const { return data_ / "My Tool Pro" / "{1234}" / (name + ".ini"); }
 
   test::TempDir data_, app_;
+  test::ScopedEnvironmentVariable data_folder_{kDataVariable, PathText(data_.Path())};
   LauncherSettings settings_;
   const std::u16string folder_ = PathText(app_ / "jre") + os::kPathSeparator;
-  std::optional<std::u16string> saved_;
 };
 
 TEST_F(Remembering, OrdinaryApplicationWritesThePerUserFileAndCreatesItsFolders) {

@@ -92,6 +92,33 @@ INSTANTIATE_TEST_SUITE_P(
         RankingCase{"NoReleaseFileIsVersionZero", {{"a", ""}, {"b", "1.4"}}, {}, "b"}),
     [](const testing::TestParamInfo<RankingCase>& info) { return std::string(info.param.name); });
 
+// A 32-bit runtime (its libraries ELF32 images) plays the part of a registration in the
+// registry's 32-bit view: found only when a paired launcher can run it, and handed over.
+TEST(ThirtyTwoBitRuntimes, AreFoundOnlyForAPairedLauncherAndHandedOver) {
+  TempDir root;
+  std::string elf32("\x7f" "ELF\x01\x01\x01", 7);
+  elf32.resize(52, '\0');
+  elf32[18] = 3;  // EM_386
+  fs::create_directories(root / "jre32" / "lib" / "server");
+  WriteFile(root / "jre32" / "lib" / "libjava.so", elf32);
+  WriteFile(root / "jre32" / "lib" / "server" / "libjvm.so", elf32);
+  WriteFile(root / "jre32" / "release", "JAVA_VERSION=\"1.8.0_392\"\n");
+  const RuntimeSearchPlaces places{{PathText(root.Path())}};
+  LauncherSettings settings = ToLauncherSettings({});
+  EXPECT_FALSE(FindInstalledRuntime(settings, places));
+  settings.pair_product = u"/opt/app/tool32";
+  auto found = FindInstalledRuntime(settings, places);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(U8(found->folder), (root / "jre32").string() + "/");
+  EXPECT_TRUE(found->hand_over);
+  // A 64-bit runtime beside it is used by the launcher itself.
+  MakeRuntime(root / "jre64", {"jre64", "1.8.0_100"});
+  found = FindInstalledRuntime(settings, places);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(U8(found->folder), (root / "jre64").string() + "/");
+  EXPECT_FALSE(found->hand_over);
+}
+
 TEST(MachineRuntimes, NothingConfiguredFindsARuntimeOfUsrLibJvm) {
   const auto found = FindInstalledRuntime(ToLauncherSettings({}));
   ASSERT_TRUE(found) << "no runtime under /usr/lib/jvm";
