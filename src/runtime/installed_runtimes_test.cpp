@@ -8,6 +8,7 @@
 #include <set>
 
 #include "os/file_system.h"
+#include "support/launcher_settings.h"
 
 namespace zev {
 namespace {
@@ -80,20 +81,13 @@ std::u16string FolderFor(int key, std::u16string_view name) {
   return folder;
 }
 
-LauncherSettings OpenLimits() {
-  LauncherSettings settings;
-  settings.minimum_version = JavaVersion::LimitFromText(u"", 0);
-  settings.maximum_version = JavaVersion::LimitFromText(u"", 65535);
-  ApplyJvmSource(u"", settings.kinds);
-  ApplyVmProvider(u"", settings.vendors);
-  return settings;
-}
+LauncherSettings OpenLimits() { return test::SettingsFromKeys({}); }
 
 struct RankingCase {
   const char* name;
   std::vector<Registered> registered;
   std::map<std::u16string, std::set<std::u16string>> libraries;  // by home name
-  std::u16string minimum, maximum, jvm_source, vm_provider, jvm_type, preferred;
+  test::RuntimeKeys keys;
   std::u16string expected;  // home name of the winner; empty: nothing found
 };
 
@@ -101,19 +95,7 @@ class Ranking : public testing::TestWithParam<RankingCase> {};
 
 TEST_P(Ranking, PicksTheExpectedRuntime) {
   const RankingCase& c = GetParam();
-  LauncherSettings settings;
-  settings.minimum_version = JavaVersion::LimitFromText(c.minimum, 0);
-  settings.maximum_version = JavaVersion::LimitFromText(c.maximum, 65535);
-  ApplyJvmSource(c.jvm_source, settings.kinds);
-  ApplyVmProvider(c.vm_provider, settings.vendors);
-  settings.jvm_type = JvmTypeFromText(c.jvm_type);
-  if (!c.preferred.empty()) {
-    size_t start = 0;
-    for (size_t semi; (semi = c.preferred.find(u';', start)) != std::u16string::npos; start = semi + 1) {
-      settings.preferred_versions.push_back(c.preferred.substr(start, semi - start));
-    }
-    if (start < c.preferred.size()) settings.preferred_versions.push_back(c.preferred.substr(start));
-  }
+  const LauncherSettings settings = test::SettingsFromKeys(c.keys);
   std::vector<Registered> registered = c.registered;
   ScriptedLibraries libraries;
   std::u16string expected;
@@ -144,86 +126,80 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RankingCase{"UpdateNumberRanksAboveItsFamily",
                     {{kClassicJre, u"1.8", u"jre8"}, {kClassicJre, u"1.8.0_202", u"jre8u202"}},
-                    {}, u"any", u"any", u"", u"", u"", u"", u"jre8u202"},
+                    {}, {"any", "any"}, u"jre8u202"},
         RankingCase{"PreferredVersionBeatsTheRankedFirst",
                     {{kJavaSoftJre, u"1.8.0_202", u"jre8"}, {kJavaSoftJre, u"1.7.0_80", u"jre7"},
                      {kJavaSoftJre, u"1.7.0_10", u"jre7old"}},
-                    {}, u"", u"", u"", u"", u"", u"1.7", u"jre7"},
+                    {}, {"", "", "", "", "", "1.7"}, u"jre7"},
         RankingCase{"FirstMatchingPreferenceWinsInListOrder",
                     {{kJavaSoftJre, u"11.0.2", u"jre11"}, {kJavaSoftJre, u"1.8.0_202", u"jre8"}},
-                    {}, u"", u"", u"", u"", u"", u"9;1.8;11", u"jre8"},
+                    {}, {"", "", "", "", "", "9;1.8;11"}, u"jre8"},
         RankingCase{"NoMatchingPreferenceTakesTheRankedFirst",
                     {{kJavaSoftJre, u"1.8.0_202", u"jre8"}, {kJavaSoftJre, u"11.0.2", u"jre11"}},
-                    {}, u"", u"", u"", u"", u"", u"1.6;9", u"jre11"},
+                    {}, {"", "", "", "", "", "1.6;9"}, u"jre11"},
         RankingCase{"FavorServerPutsAServerLibraryAboveAHigherVersion",
                     {{kJavaSoftJre, u"17", u"jre17"}, {kJavaSoftJre, u"11", u"jre11"}},
-                    {{u"jre17", kClientOnly}, {u"jre11", kServerOnly}}, u"", u"", u"", u"", u"favor_server", u"",
-                    u"jre11"},
+                    {{u"jre17", kClientOnly}, {u"jre11", kServerOnly}}, {"", "", "", "", "favor_server"}, u"jre11"},
         RankingCase{"WithoutFavorServerTheHigherVersionWins",
                     {{kJavaSoftJre, u"17", u"jre17"}, {kJavaSoftJre, u"11", u"jre11"}},
-                    {{u"jre17", kClientOnly}, {u"jre11", kServerOnly}}, u"", u"", u"", u"", u"", u"", u"jre17"},
+                    {{u"jre17", kClientOnly}, {u"jre11", kServerOnly}}, {}, u"jre17"},
         RankingCase{"ClassicJreKeyChecksClientFirstUnderFavorServer",
                     {{kClassicJre, u"17", u"classic17"}, {kJavaSoftJre, u"11", u"jre11"}},
-                    {{u"classic17", kBoth}, {u"jre11", kServerOnly}}, u"", u"", u"", u"", u"favor_server", u"",
-                    u"jre11"},
+                    {{u"classic17", kBoth}, {u"jre11", kServerOnly}}, {"", "", "", "", "favor_server"}, u"jre11"},
         RankingCase{"ServerTypeSkipsClientOnlyRuntimes",
                     {{kJavaSoftJre, u"17", u"jre17"}, {kJavaSoftJre, u"11", u"jre11"}},
-                    {{u"jre17", kClientOnly}, {u"jre11", kServerOnly}}, u"", u"", u"", u"", u"server", u"", u"jre11"},
+                    {{u"jre17", kClientOnly}, {u"jre11", kServerOnly}}, {"", "", "", "", "server"}, u"jre11"},
         RankingCase{"FavorIbmPutsIbmFirstWhateverItsVersion",
                     {{kJavaSoftJdk, u"17", u"jdk17"}, {kJRockitJre, u"1.6", u"jrockit6"}, {kIbmJre, u"1.5", u"ibm5"}},
-                    {}, u"", u"", u"", u"favor_ibm", u"", u"", u"ibm5"},
+                    {}, {"", "", "", "favor_ibm"}, u"ibm5"},
         RankingCase{"AnyProviderFavoursNobody",
                     {{kJavaSoftJdk, u"1.8", u"jdk8"}, {kJRockitJre, u"1.6", u"jrockit6"}, {kIbmJre, u"21", u"ibm21"}},
-                    {}, u"", u"", u"", u"any", u"", u"", u"ibm21"},
+                    {}, {"", "", "", "any"}, u"ibm21"},
         RankingCase{"DefaultProviderSearchesJavaSoftOnly",
                     {{kJavaSoftJdk, u"1.8", u"jdk8"}, {kJRockitJre, u"1.6", u"jrockit6"}, {kIbmJre, u"21", u"ibm21"}},
-                    {}, u"", u"", u"", u"", u"", u"", u"jdk8"},
+                    {}, {}, u"jdk8"},
         RankingCase{"OnlyJdkSearchesJdkKeysAndIgnoresFavour",
                     {{kJavaSoftJre, u"21", u"jre21"}, {kJavaSoftJdk, u"1.6", u"jdk6"}, {kJRockitJdk, u"1.7", u"jrockit7"}},
-                    {}, u"", u"", u"only_JDK", u"favor_sun", u"", u"", u"jrockit7"},
+                    {}, {"", "", "only_JDK", "favor_sun"}, u"jrockit7"},
         RankingCase{"FavorJdkFavoursTheFavouredVendorsJdk",
                     {{kJavaSoftJre, u"21", u"jre21"}, {kJavaSoftJdk, u"1.6", u"jdk6"}, {kJRockitJdk, u"1.7", u"jrockit7"}},
-                    {}, u"", u"", u"favor_JDK", u"favor_sun", u"", u"", u"jdk6"},
+                    {}, {"", "", "favor_JDK", "favor_sun"}, u"jdk6"},
         RankingCase{"FavorJreRanksAJreAboveAHigherJdk",
                     {{kJavaSoftJdk, u"21", u"jdk21"}, {kJavaSoftJre, u"17", u"jre17"}},
-                    {}, u"", u"", u"favor_JRE", u"", u"", u"", u"jre17"},
+                    {}, {"", "", "favor_JRE"}, u"jre17"},
         RankingCase{"OnlyJreSearchesJreKeys",
                     {{kJavaSoftJdk, u"21", u"jdk21"}, {kJavaSoftJre, u"17", u"jre17"}},
-                    {}, u"", u"", u"only_JRE", u"", u"", u"", u"jre17"},
+                    {}, {"", "", "only_JRE"}, u"jre17"},
         RankingCase{"UnknownJvmSourceSearchesNothing",
                     {{kJavaSoftJdk, u"21", u"jdk21"}, {kJavaSoftJre, u"17", u"jre17"}},
-                    {}, u"", u"", u"favor_jre", u"", u"", u"", u""},
+                    {}, {"", "", "favor_jre"}, u""},
         RankingCase{"MissingMaximumAcceptsEverythingAboveTheMinimum",
                     {{kJavaSoftJre, u"1.7", u"jre7"}, {kJavaSoftJre, u"21.0.1", u"jre21"}},
-                    {}, u"1.8", u"", u"", u"", u"", u"", u"jre21"},
+                    {}, {"1.8"}, u"jre21"},
         RankingCase{"MaximumWithoutDigitsIsNoLimitEither",
-                    {{kJavaSoftJre, u"21.0.1", u"jre21"}}, {}, u"", u"latest", u"", u"", u"", u"", u"jre21"},
+                    {{kJavaSoftJre, u"21.0.1", u"jre21"}}, {}, {"", "latest"}, u"jre21"},
         RankingCase{"MaximumIsInclusiveAndFilledWith65535",
                     {{kJavaSoftJre, u"12", u"jre12"}, {kJavaSoftJre, u"11.0.22", u"jre11"}},
-                    {}, u"", u"11", u"", u"", u"", u"", u"jre11"},
+                    {}, {"", "11"}, u"jre11"},
         RankingCase{"ExactLimitsAreInclusive",
                     {{kJavaSoftJre, u"1.8.0_201", u"jre201"}, {kJavaSoftJre, u"1.8.0_202", u"jre202"},
                      {kJavaSoftJre, u"1.8.0_203", u"jre203"}},
-                    {}, u"1.8.0.202", u"1.8.0.202", u"", u"", u"", u"", u"jre202"},
+                    {}, {"1.8.0.202", "1.8.0.202"}, u"jre202"},
         RankingCase{"MinimumRejectsLowerVersions",
-                    {{kJavaSoftJre, u"1.7", u"jre7"}}, {}, u"1.8", u"any", u"", u"", u"", u"", u""},
+                    {{kJavaSoftJre, u"1.7", u"jre7"}}, {}, {"1.8", "any"}, u""},
         RankingCase{"NameWithoutDigitsIsVersionZero",
-                    {{kJavaSoftJre, u"CurrentVersion", u"jrecurrent"}}, {}, u"", u"", u"", u"", u"", u"",
-                    u"jrecurrent"},
+                    {{kJavaSoftJre, u"CurrentVersion", u"jrecurrent"}}, {}, {}, u"jrecurrent"},
         RankingCase{"NameWithoutDigitsFailsAMinimum",
-                    {{kJavaSoftJre, u"CurrentVersion", u"jrecurrent"}}, {}, u"1.1", u"", u"", u"", u"", u"", u""},
+                    {{kJavaSoftJre, u"CurrentVersion", u"jrecurrent"}}, {}, {"1.1"}, u""},
         RankingCase{"OverlongNumberIsVersionZero",
-                    {{kJavaSoftJre, u"2147483648", u"huge"}, {kJavaSoftJre, u"1.4", u"jre4"}}, {}, u"1.2", u"",
-                    u"", u"", u"", u"", u"jre4"},
+                    {{kJavaSoftJre, u"2147483648", u"huge"}, {kJavaSoftJre, u"1.4", u"jre4"}}, {}, {"1.2"}, u"jre4"},
         RankingCase{"MissingHomeIsSkipped",
-                    {{kJavaSoftJre, u"21", u""}, {kJavaSoftJre, u"17", u"jre17"}}, {}, u"", u"", u"", u"", u"", u"",
-                    u"jre17"},
+                    {{kJavaSoftJre, u"21", u""}, {kJavaSoftJre, u"17", u"jre17"}}, {}, {}, u"jre17"},
         RankingCase{"FolderWithoutLibraryIsSkipped",
                     {{kJavaSoftJre, u"21", u"jre21"}, {kJavaSoftJre, u"17", u"jre17"}},
-                    {{u"jre21", {}}}, u"", u"", u"", u"", u"", u"", u"jre17"},
+                    {{u"jre21", {}}}, {}, u"jre17"},
         RankingCase{"EqualCandidatesKeepTheOrderFound",
-                    {{kJavaSoftJre, u"17", u"jre17"}, {kJavaSoftJdk, u"17", u"jdk17"}}, {}, u"", u"", u"", u"", u"",
-                    u"", u"jdk17"}),
+                    {{kJavaSoftJre, u"17", u"jre17"}, {kJavaSoftJdk, u"17", u"jdk17"}}, {}, {}, u"jdk17"}),
     [](const testing::TestParamInfo<RankingCase>& info) { return std::string(info.param.name); });
 
 TEST(InstalledRuntimes, ClassicJdkKeysUseTheJreSubfolder) {

@@ -49,7 +49,7 @@ bool Browse(HWND dialog, const fs::path& folder) {
 std::wstring Expected(const fs::path& folder) { return folder.wstring(); }
 
 TEST(JreNotFoundDialogWin, ShowsTheMessageAndEnablesOkOnlyForAFolderWithALibrary) {
-  TempDir temp;
+  BrowsableDir temp;
   fs::create_directories(temp / "good");
   fs::create_directories(temp / "empty");
   const std::u16string message = u"Needs a runtime, version 1.8 or later:";
@@ -92,7 +92,7 @@ TEST(JreNotFoundDialogWin, ShowsTheMessageAndEnablesOkOnlyForAFolderWithALibrary
 }
 
 TEST(JreNotFoundDialogWin, CancelAfterBrowsingIsNotConfirmed) {
-  TempDir temp;
+  BrowsableDir temp;
   fs::create_directories(temp / "good");
   const RuntimeFolderChoice choice = ShowAndDrive(u"message", [&](HWND dialog) {
     ASSERT_TRUE(Browse(dialog, temp / "good"));
@@ -103,7 +103,7 @@ TEST(JreNotFoundDialogWin, CancelAfterBrowsingIsNotConfirmed) {
 }
 
 TEST(JreNotFoundDialogWin, CancellingTheBrowserChangesNothing) {
-  TempDir temp;
+  BrowsableDir temp;
   fs::create_directories(temp / "good");
   bool ok_after = true;
   std::wstring path_after;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/installed_runtimes.h"
+#include "support/launcher_settings.h"
 #include "support/test_support.h"
 
 namespace zev::test {
@@ -15,25 +16,7 @@ struct Runtime {
   std::vector<std::string> libraries{"server"};  // lib/<name>/libjvm.so stand-ins
 };
 
-struct Settings {
-  std::string minimum, maximum, jvm_source, vm_provider, jvm_type, preferred;
-};
-
-LauncherSettings ToLauncherSettings(const Settings& s) {
-  LauncherSettings settings;
-  settings.minimum_version = JavaVersion::LimitFromText(U16(s.minimum), 0);
-  settings.maximum_version = JavaVersion::LimitFromText(U16(s.maximum), JavaVersion::kOpen);
-  ApplyJvmSource(U16(s.jvm_source), settings.kinds);
-  ApplyVmProvider(U16(s.vm_provider), settings.vendors);
-  settings.jvm_type = JvmTypeFromText(U16(s.jvm_type));
-  const std::u16string preferred = U16(s.preferred);
-  for (size_t start = 0; start < preferred.size();) {
-    const size_t semi = std::min(preferred.find(u';', start), preferred.size());
-    settings.preferred_versions.push_back(preferred.substr(start, semi - start));
-    start = semi + 1;
-  }
-  return settings;
-}
+using Settings = RuntimeKeys;
 
 void MakeRuntime(const fs::path& folder, const Runtime& r) {
   fs::create_directories(folder / "lib");
@@ -56,7 +39,7 @@ TEST_P(FolderRanking, FindsTheExpectedRuntime) {
   const RankingCase& c = GetParam();
   TempDir root;
   for (const Runtime& r : c.runtimes) MakeRuntime(root / r.name, r);
-  const auto found = FindInstalledRuntime(ToLauncherSettings(c.settings), {{PathText(root.Path())}});
+  const auto found = FindInstalledRuntime(SettingsFromKeys(c.settings), {{PathText(root.Path())}});
   if (c.expected.empty()) {
     EXPECT_FALSE(found) << U8(found->folder);
     return;
@@ -104,7 +87,7 @@ TEST(ThirtyTwoBitRuntimes, AreFoundOnlyForAPairedLauncherAndHandedOver) {
   WriteFile(root / "jre32" / "lib" / "server" / "libjvm.so", elf32);
   WriteFile(root / "jre32" / "release", "JAVA_VERSION=\"1.8.0_392\"\n");
   const RuntimeSearchPlaces places{{PathText(root.Path())}};
-  LauncherSettings settings = ToLauncherSettings({});
+  LauncherSettings settings = SettingsFromKeys({});
   EXPECT_FALSE(FindInstalledRuntime(settings, places));
   settings.pair_product = u"/opt/app/tool32";
   auto found = FindInstalledRuntime(settings, places);
@@ -120,7 +103,7 @@ TEST(ThirtyTwoBitRuntimes, AreFoundOnlyForAPairedLauncherAndHandedOver) {
 }
 
 TEST(MachineRuntimes, NothingConfiguredFindsARuntimeOfUsrLibJvm) {
-  const auto found = FindInstalledRuntime(ToLauncherSettings({}));
+  const auto found = FindInstalledRuntime(SettingsFromKeys({}));
   ASSERT_TRUE(found) << "no runtime under /usr/lib/jvm";
   const fs::path folder = U8(found->folder);
   EXPECT_EQ(folder.parent_path().parent_path(), "/usr/lib/jvm");
@@ -132,7 +115,7 @@ TEST(MachineRuntimes, NothingConfiguredFindsARuntimeOfUsrLibJvm) {
 TEST(MachineRuntimes, Version17IsTheDistributionsFolderNotItsAlias) {
   // Debian installs the runtime as java-17-openjdk-amd64 with the link
   // java-1.17.0-openjdk-amd64 beside it; other runtimes may be installed too.
-  const auto found = FindInstalledRuntime(ToLauncherSettings({"17", "17"}));
+  const auto found = FindInstalledRuntime(SettingsFromKeys({"17", "17"}));
   ASSERT_TRUE(found);
   EXPECT_EQ(U8(found->folder), "/usr/lib/jvm/java-17-openjdk-amd64/");
 }

@@ -8,6 +8,7 @@
 #include "runtime/installed_runtimes.h"
 #include "support/process_win.h"
 #include "support/registry_fixture_win.h"
+#include "support/launcher_settings.h"
 #include "support/test_support.h"
 #include "support/ui_win.h"
 
@@ -30,26 +31,7 @@ struct Registration {
   bool classic_jdk = false;            // the runtime folder is the home's jre subfolder
 };
 
-struct Settings {
-  std::string minimum, maximum, jvm_source, vm_provider, jvm_type, preferred, pair_product;
-};
-
-LauncherSettings ToLauncherSettings(const Settings& s) {
-  LauncherSettings settings;
-  settings.minimum_version = JavaVersion::LimitFromText(U16(s.minimum), 0);
-  settings.maximum_version = JavaVersion::LimitFromText(U16(s.maximum), JavaVersion::kOpen);
-  ApplyJvmSource(U16(s.jvm_source), settings.kinds);
-  ApplyVmProvider(U16(s.vm_provider), settings.vendors);
-  settings.jvm_type = JvmTypeFromText(U16(s.jvm_type));
-  const std::u16string preferred = U16(s.preferred);
-  for (size_t start = 0; start < preferred.size();) {
-    const size_t semi = std::min(preferred.find(u';', start), preferred.size());
-    settings.preferred_versions.push_back(preferred.substr(start, semi - start));
-    start = semi + 1;
-  }
-  settings.pair_product = U16(s.pair_product);
-  return settings;
-}
+using Settings = RuntimeKeys;
 
 class RegistrySearch : public testing::Test {
  protected:
@@ -59,7 +41,7 @@ class RegistrySearch : public testing::Test {
     registry_.Register(r.view, r.key, r.version, home);
   }
   std::optional<InstalledRuntime> Find(const Settings& settings) {
-    return FindInstalledRuntime(ToLauncherSettings(settings));
+    return FindInstalledRuntime(SettingsFromKeys(settings));
   }
   std::u16string Folder(const std::string& home) const { return PathText(temp_ / home) + u"\\"; }
 

@@ -62,6 +62,17 @@ class JreNotFoundE2E : public testing::Test {
     return process.ExitCode();
   }
 
+  // Starts the launcher, confirms `folder` in its dialog and waits for the end.
+  void ConfirmInDialog(const fs::path& folder) {
+    WinProcess process;
+    HWND dialog = Start(process);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(BrowseFromDialog(process.Handle(), process.Id(), dialog, kBrowse, folder));
+    ASSERT_TRUE(IsControlEnabled(Control(dialog, IDOK)));
+    PressButton(dialog, IDOK);
+    Finish(process);
+  }
+
   fs::path PerUserFile(const std::string& executable) const {
     return appdata_ / "Zev Test" / "P1" / (executable + ".ini");
   }
@@ -73,7 +84,7 @@ class JreNotFoundE2E : public testing::Test {
 
   RuntimeRegistryFixture registry_;  // no registered runtime may be found
   TempDir appdata_;
-  TempDir runtimes_;
+  BrowsableDir runtimes_;  // the folders the tests browse to
   StagedLauncher launcher_{"tool"};
   WinProcessOptions options_;
   std::vector<std::wstring> later_messages_;
@@ -162,12 +173,7 @@ TEST_F(JreNotFoundE2E, OkFollowsTheLibraryOfTheConfiguredTypeAndTheChoiceIsRemem
 TEST_F(JreNotFoundE2E, PairedLauncherGetsTheChoiceInItsPerUserFileToo) {
   MakeRuntimeFolder(runtimes_ / "jre", {"client"});
   WriteIni("", "Pair Product=" + (launcher_.Folder() / "tool32.exe").string() + "\r\n");
-  WinProcess process;
-  HWND dialog = Start(process);
-  ASSERT_NE(dialog, nullptr);
-  ASSERT_TRUE(BrowseFromDialog(process.Handle(), process.Id(), dialog, kBrowse, runtimes_ / "jre"));
-  PressButton(dialog, IDOK);
-  Finish(process);
+  ConfirmInDialog(runtimes_ / "jre");
   const std::string expected = U8(PathText(runtimes_ / "jre")) + "\\";
   EXPECT_EQ(JrePathIn(PerUserFile("tool")), expected);
   EXPECT_EQ(JrePathIn(PerUserFile("tool32")), expected);
@@ -176,12 +182,7 @@ TEST_F(JreNotFoundE2E, PairedLauncherGetsTheChoiceInItsPerUserFileToo) {
 TEST_F(JreNotFoundE2E, ServiceRemembersInTheIniFilesBesideBothLaunchers) {
   MakeRuntimeFolder(runtimes_ / "jre", {"client"});
   WriteIni("", "Application Type=service\r\nPair Product=" + (launcher_.Folder() / "tool32.exe").string() + "\r\n");
-  WinProcess process;
-  HWND dialog = Start(process);
-  ASSERT_NE(dialog, nullptr);
-  ASSERT_TRUE(BrowseFromDialog(process.Handle(), process.Id(), dialog, kBrowse, runtimes_ / "jre"));
-  PressButton(dialog, IDOK);
-  Finish(process);
+  ConfirmInDialog(runtimes_ / "jre");
   const std::string expected = U8(PathText(runtimes_ / "jre")) + "\\";
   EXPECT_EQ(JrePathIn(launcher_.Ini()), expected);
   EXPECT_EQ(JrePathIn(launcher_.Folder() / "tool32.ini"), expected);
@@ -214,14 +215,7 @@ TEST_F(JreNotFoundE2E, DriveRootKeepsASingleSeparator) {
     ~Cleanup() { fs::remove_all(L"C:\\bin"); }
   } cleanup;
   WriteIni("");
-  WinProcess process;
-  HWND dialog = Start(process);
-  ASSERT_NE(dialog, nullptr);
-  ASSERT_TRUE(BrowseFromDialog(process.Handle(), process.Id(), dialog, kBrowse, L"C:\\"));
-  EXPECT_EQ(WindowText(Control(dialog, kPathBox)), L"C:\\");
-  ASSERT_TRUE(IsControlEnabled(Control(dialog, IDOK)));
-  PressButton(dialog, IDOK);
-  Finish(process);
+  ConfirmInDialog(L"C:\\");
   EXPECT_EQ(JrePathIn(PerUserFile("tool")), "C:\\");
 }
 

@@ -107,18 +107,48 @@ bool SelectFolderInBrowser(HANDLE process, HWND browser, const std::filesystem::
   return selected;
 }
 
+BrowsableDir::BrowsableDir() {
+  static int counter = 0;
+  for (;;) {
+    path_ = L"C:\\zevbrowse-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(counter++);
+    if (std::filesystem::create_directory(path_)) break;
+  }
+}
+
+BrowsableDir::~BrowsableDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+namespace {
+
+void WaitUntilClosed(HWND window) {
+  for (int i = 0; i < 500 && ::IsWindow(window); ++i) ::Sleep(20);
+}
+
+}  // namespace
+
 bool BrowseFromDialog(HANDLE process, DWORD process_id, HWND dialog, int browse_button,
                       const std::filesystem::path& folder, bool confirm) {
-  PressButton(dialog, browse_button);
-  HWND browser = WaitForFolderBrowser(process, process_id, dialog);
-  if (browser == nullptr) return false;
-  const bool selected = SelectFolderInBrowser(process, browser, folder);
+  bool selected = false;
+  HWND browser = nullptr;
+  for (int attempt = 0; attempt < 3 && !selected; ++attempt) {
+    PressButton(dialog, browse_button);
+    browser = WaitForFolderBrowser(process, process_id, dialog);
+    if (browser == nullptr) return false;
+    selected = SelectFolderInBrowser(process, browser, folder);
+    if (!selected) {
+      PressButton(browser, IDCANCEL);
+      WaitUntilClosed(browser);
+    }
+  }
+  if (!selected) return false;
   PressButton(browser, confirm ? IDOK : IDCANCEL);
-  for (int i = 0; i < 500 && ::IsWindow(browser); ++i) ::Sleep(20);
+  WaitUntilClosed(browser);
   // The dialog handles the chosen folder right after the browser returns.
   DWORD_PTR ignored = 0;
   ::SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
-  return selected && !::IsWindow(browser);
+  return !::IsWindow(browser);
 }
 
 }  // namespace zev::test
