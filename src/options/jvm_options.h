@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "options/jvm_option_list.h"
+#include "os/memory.h"
 
 namespace zev {
 
@@ -26,9 +27,23 @@ struct JavaLaunch {
   uint64_t java_thread_stack_size = 0;  // bytes, from "-Xss"; 0: the platform's default
 };
 
+// What the assembly reads besides the settings: the INI file, the launcher's executable
+// (for relative class path entries and "Embedded Jar") and the memory figures of the
+// percentage forms.
+struct OptionSources {
+  std::u16string ini_path;
+  std::u16string executable_path;
+  os::MemoryStatus memory;
+};
+
 // Adds the class path option and the VM parameters to launch.options, reads the output
-// settings and appends the "Cmd" words to `java_arguments`. False when the INI path cannot
-// be formed or, after message 209, when the class path is empty.
+// settings and appends the "Cmd" words to `java_arguments`. False, after message 209, when
+// the class path is empty; nothing but the class path is read then.
+bool AssembleJvmOptionsFrom(const OptionSources& sources, JavaLaunch& launch,
+                            std::vector<std::u16string>& java_arguments);
+
+// AssembleJvmOptionsFrom with this launcher's INI file and executable and the machine's
+// memory. False also when the INI path cannot be formed (nothing is read then).
 bool AssembleJvmOptions(JavaLaunch& launch, std::vector<std::u16string>& java_arguments);
 
 }  // namespace zev

@@ -1,9 +1,81 @@
 #include "runtime/discovery.h"
 
+#include "app/paths.h"
+#include "runtime/library_choice.h"
+
 namespace zev {
 
-// No source of runtimes is wired in yet: discovery finds nothing, and the launch ends as if
-// the user had cancelled the JRE-not-found dialog.
-bool DiscoverRuntime(const LauncherSettings&, RuntimeChoice&) { return false; }
+namespace {
+
+// The runtime chosen earlier. Taken as it stands: a stored folder needs no core library,
+// only a JVM library.
+bool FromStoredRuntime(const LauncherSettings& settings, RuntimeChoice& choice) {
+  if (settings.stored_runtime_path.empty()) return false;
+  const std::u16string folder = WithTrailingSeparator(settings.stored_runtime_path);
+  LibraryChoice library = ChooseJvmLibrary(folder, settings.jvm_type);
+  if (library.path.empty()) return false;
+  choice.jvm_library_path = std::move(library.path);
+  choice.hand_over = NeedsPairedLauncher(settings, choice.jvm_library_path);
+  return true;
+}
+
+// A runtime shipped with the application: the launcher's folder itself, else its jre64
+// subfolder. Such a runtime is the application's own, so its bitness is not examined.
+bool FromBesideLauncher(const LauncherSettings& settings, const RuntimeSources& sources, RuntimeChoice& choice) {
+  if (!sources.launcher_folder) return false;
+  const std::optional<std::u16string> launcher_folder = sources.launcher_folder();
+  if (!launcher_folder) return false;
+  std::u16string folder = *launcher_folder;
+  if (!IsRuntimeFolder(folder)) {
+    folder = WithTrailingSeparator(folder + u"jre64");
+    if (!IsRuntimeFolder(folder)) return false;
+  }
+  LibraryChoice library = ChooseJvmLibrary(folder, settings.jvm_type);
+  if (library.path.empty()) return false;
+  choice.jvm_library_path = std::move(library.path);
+  return true;
+}
+
+bool FromInstalledRuntimes(const LauncherSettings& settings, const RuntimeSources& sources, RuntimeChoice& choice) {
+  if (!sources.find_installed) return false;
+  const std::optional<InstalledRuntime> installed = sources.find_installed(settings);
+  if (!installed) return false;
+  LibraryChoice library = ChooseJvmLibrary(installed->folder, settings.jvm_type);
+  if (library.path.empty()) return false;
+  choice.jvm_library_path = std::move(library.path);
+  choice.hand_over = installed->hand_over;
+  return true;
+}
+
+bool FromUser(const LauncherSettings& settings, const RuntimeSources& sources, RuntimeChoice& choice) {
+  if (!sources.ask_user) return false;
+  RuntimeFolderChoice answer = sources.ask_user(settings);
+  if (!answer.confirmed || answer.library.empty()) return false;
+  choice.jvm_library_path = std::move(answer.library);
+  choice.chosen_by_user = true;
+  choice.chosen_folder = std::move(answer.folder);
+  choice.hand_over = NeedsPairedLauncher(settings, choice.jvm_library_path);
+  return true;
+}
+
+}  // namespace
+
+bool NeedsPairedLauncher(const LauncherSettings& settings, const std::u16string& jvm_library_path) {
+  return !settings.pair_product.empty() && IsThirtyTwoBitLibrary(jvm_library_path);
+}
+
+bool DiscoverRuntimeFrom(const LauncherSettings& settings, const RuntimeSources& sources, RuntimeChoice& choice) {
+  choice = RuntimeChoice{};
+  return FromStoredRuntime(settings, choice) || FromBesideLauncher(settings, sources, choice) ||
+         FromInstalledRuntimes(settings, sources, choice) || FromUser(settings, sources, choice);
+}
+
+bool DiscoverRuntime(const LauncherSettings& settings, RuntimeChoice& choice) {
+  RuntimeSources sources;
+  sources.launcher_folder = LauncherFolder;
+  sources.find_installed = FindInstalledRuntime;
+  sources.ask_user = AskUserForRuntime;
+  return DiscoverRuntimeFrom(settings, sources, choice);
+}
 
 }  // namespace zev

@@ -1,9 +1,13 @@
 // Runtime discovery: which JVM library this launcher loads, or whether the start is handed
 // over to a paired launcher.
 #pragma once
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "config/launcher_configuration.h"
+#include "runtime/installed_runtimes.h"
+#include "runtime/jre_not_found_dialog.h"
 
 namespace zev {
 
@@ -18,5 +22,21 @@ struct RuntimeChoice {
 // last the JRE-not-found dialog. False when nothing yields a library (the user cancelled
 // the dialog, or it could not be shown).
 bool DiscoverRuntime(const LauncherSettings& settings, RuntimeChoice& choice);
+
+// Where DiscoverRuntime looks, given explicitly so that each source can be staged.
+struct RuntimeSources {
+  // The launcher's folder, ending with a separator, asked for only when the search reaches
+  // it; nothing (or no function) skips the search beside the launcher.
+  std::function<std::optional<std::u16string>()> launcher_folder;
+  std::function<std::optional<InstalledRuntime>(const LauncherSettings&)> find_installed;
+  std::function<RuntimeFolderChoice(const LauncherSettings&)> ask_user;
+};
+
+// DiscoverRuntime over the given sources.
+bool DiscoverRuntimeFrom(const LauncherSettings& settings, const RuntimeSources& sources, RuntimeChoice& choice);
+
+// The hand-over flag for a library found in the stored runtime or chosen by the user: set
+// when a Pair Product is configured and the library is a 32-bit image.
+bool NeedsPairedLauncher(const LauncherSettings& settings, const std::u16string& jvm_library_path);
 
 }  // namespace zev

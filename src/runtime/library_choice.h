@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "app/paths.h"
 
 namespace zev {
 
@@ -23,5 +26,14 @@ LibraryChoice ChooseJvmLibrary(std::u16string_view folder, int32_t jvm_type);
 // Whether the library is a 32-bit image (Windows: PE machine x86; Linux: ELF class 32).
 // False for anything that cannot be read or is not such an image.
 bool IsThirtyTwoBitLibrary(std::u16string_view library_path);
+
+// The layout behind the three functions above, for both targets so each can be checked in
+// either build: the core library that marks a runtime folder, and the JVM library names
+// tried for a type, in order, relative to the runtime folder.
+std::u16string RuntimeMarkerName(PathStyle style = kNativePathStyle);
+std::vector<std::u16string> JvmLibraryCandidates(int32_t jvm_type, PathStyle style = kNativePathStyle);
+
+// The folder with a separator at its end (nothing added when it has one already).
+std::u16string WithTrailingSeparator(std::u16string_view folder, PathStyle style = kNativePathStyle);
 
 }  // namespace zev

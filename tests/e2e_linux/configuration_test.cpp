@@ -66,8 +66,9 @@ TEST(ConfigurationE2E, AwkwardButValidIniFilesGetPastTheConfiguration) {
     const ProcessResult result = RunLauncher(launcher);
     EXPECT_FALSE(result.timed_out) << c.name;
     EXPECT_EQ(result.err.find(kMessage210), std::string::npos) << c.name << ": " << result.err;
-    // No runtime here can start com.example.Missing: the launch fails later, with -1.
-    EXPECT_EQ(result.exit_status, 255) << c.name;
+    // No runtime here can start com.example.Missing: the launch fails later, with -1 when
+    // no runtime is found, with the runtime's own status 1 when one is.
+    EXPECT_NE(result.exit_status, 0) << c.name;
   }
 }
 
@@ -82,7 +83,7 @@ TEST(ConfigurationE2E, LauncherBelowAFolderOf300Characters) {
   launcher.WriteIni(kMainClass);
   const ProcessResult result = RunLauncher(launcher);
   EXPECT_EQ(result.err.find(kMessage210), std::string::npos) << result.err;
-  EXPECT_EQ(result.exit_status, 255);
+  EXPECT_NE(result.exit_status, 0);
 }
 
 }  // namespace

@@ -80,12 +80,17 @@ HWND Control(HWND dialog, int id) { return ::GetDlgItem(dialog, id); }
 
 std::wstring MessageBoxText(HWND box) {
   // Windows gives the text control id 0xFFFF; Wine another id. The message is the static
-  // control with text, the icon has none.
-  for (HWND child : ChildWindows(box)) {
-    if (_wcsicmp(ClassName(child).c_str(), L"Static") != 0) continue;
-    std::wstring text = WindowText(child);
-    if (!text.empty()) return text;
-  }
+  // control with text, the icon has none. Wine shows the box before its initialisation has
+  // filled in the text, so a box seen early is read again for a while.
+  const ULONGLONG deadline = ::GetTickCount64() + 5000;
+  do {
+    for (HWND child : ChildWindows(box)) {
+      if (_wcsicmp(ClassName(child).c_str(), L"Static") != 0) continue;
+      std::wstring text = WindowText(child);
+      if (!text.empty()) return text;
+    }
+    ::Sleep(20);
+  } while (::GetTickCount64() < deadline && ::IsWindow(box));
   return {};
 }
 

@@ -1,0 +1,71 @@
+#include "options/class_path.h"
+
+#include "config/launcher_configuration.h"
+#include "options/path_list.h"
+#include "os/environment.h"
+#include "os/file_system.h"
+#include "util/file_system.h"
+#include "util/split_string.h"
+#include "util/strings.h"
+
+namespace zev {
+
+namespace {
+
+constexpr char16_t kSeparator = ListSeparatorOf(kNativePathStyle);
+
+// The executable's folder without its final separator (C:\App for C:\App\run.exe).
+std::u16string FolderWithoutSeparator(std::u16string_view executable_path) {
+  const size_t last = executable_path.rfind(SeparatorOf(kNativePathStyle));
+  return std::u16string(last == std::u16string_view::npos ? executable_path : executable_path.substr(0, last));
+}
+
+}  // namespace
+
+bool IsAbsoluteClassPathEntry(std::u16string_view entry, PathStyle style) {
+  if (style == PathStyle::kPosix) return !entry.empty() && entry[0] == u'/';
+  return entry.size() >= 2 && (entry[1] == u':' || (entry[0] == u'\\' && entry[1] == u'\\'));
+}
+
+std::u16string ClassPathPattern(std::u16string_view entry, std::u16string_view launcher_folder_path,
+                                PathStyle style) {
+  if (IsAbsoluteClassPathEntry(entry, style)) return std::u16string(entry);
+  std::u16string pattern(launcher_folder_path);
+  if (style == PathStyle::kPosix && !entry.empty()) pattern.push_back(u'/');
+  pattern += entry;
+  return pattern;
+}
+
+void ExpandClassPathEntry(std::u16string_view entry, std::u16string_view launcher_folder_path,
+                          std::u16string& class_path) {
+  const std::u16string pattern = ClassPathPattern(entry, launcher_folder_path);
+  const size_t last = pattern.rfind(SeparatorOf(kNativePathStyle));
+  const std::u16string folder = last == std::u16string::npos ? std::u16string() : pattern.substr(0, last + 1);
+  os::DirectorySearch search;
+  if (!search.First(ApplyLongPathRule(pattern))) return;
+  do {
+    class_path += folder;
+    class_path += search.Name();
+    class_path.push_back(kSeparator);
+  } while (search.Next());
+}
+
+std::u16string AssembleClassPath(SettingsStore& store, std::u16string_view executable_path) {
+  const std::u16string launcher_folder_path = FolderWithoutSeparator(executable_path);
+  std::u16string class_path;
+  for (const std::u16string& written : SplitString(store.GetValue(kSectionClassPath, u"Class Path"), u";")) {
+    const std::u16string entry = os::ExpandEnvironmentStrings(written);
+    if (Contains(entry, u'*') || !IsAbsoluteClassPathEntry(entry)) {
+      ExpandClassPathEntry(entry, launcher_folder_path, class_path);
+    } else {
+      class_path += entry;
+      class_path.push_back(kSeparator);
+    }
+  }
+  if (IsYes(store.GetValue(kSectionApplication, u"Embedded Jar"))) {
+    class_path = std::u16string(executable_path) + kSeparator + class_path;
+  }
+  return class_path;
+}
+
+}  // namespace zev

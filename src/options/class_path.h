@@ -1,0 +1,37 @@
+// The class path: the "Class Path" entries resolved against the launcher's folder and the
+// file system, and the launcher's own executable first when "Embedded Jar" is set.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "app/paths.h"
+#include "config/settings_store.h"
+
+namespace zev {
+
+// Windows: at least two characters, and the second is ':' (C:\lib, C:a.jar) or the first two
+// are backslashes (a network path). Linux: it begins with '/'. Everything else is relative
+// to the launcher's folder.
+bool IsAbsoluteClassPathEntry(std::u16string_view entry, PathStyle style = kNativePathStyle);
+
+// The search pattern of an entry that is searched: a relative entry joined to the
+// launcher's folder (Windows: directly, so such entries are written with a leading
+// backslash, \lib\*.jar; Linux: with one '/', lib/*.jar; an empty entry names the folder
+// itself); an absolute one as it stands.
+std::u16string ClassPathPattern(std::u16string_view entry, std::u16string_view launcher_folder_path,
+                                PathStyle style = kNativePathStyle);
+
+// Appends every file and folder the entry's pattern matches, each followed by the list
+// separator, in the order of the platform's search ('*' and '?' match in the last
+// component). Nothing when nothing matches or the folder cannot be read.
+// `launcher_folder_path` is the folder of the executable without a final separator.
+void ExpandClassPathEntry(std::u16string_view entry, std::u16string_view launcher_folder_path,
+                          std::u16string& class_path);
+
+// Reads "Class Path" and "Embedded Jar" through `store`. Every entry is expanded (%NAME%);
+// relative entries and those with '*' are searched, absolute ones without '*' are kept as
+// written, whether they exist or not. The result lists every entry followed by the list
+// separator, or is empty.
+std::u16string AssembleClassPath(SettingsStore& store, std::u16string_view executable_path);
+
+}  // namespace zev

@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include "options/jvm_options.h"
+#include "support/test_support.h"
+
+namespace zev {
+namespace {
+
+// Without a class path the launcher says so on standard error and reads nothing else: no
+// VM parameter, output setting or "Cmd" word takes effect.
+TEST(AssembleJvmOptionsPosix, EmptyClassPathReports209AndReadsNothingElse) {
+  test::TempDir root;
+  test::WriteFile(root / "run.ini",
+                  "[Class Path]\nClass Path=missing/*.jar\n[Application]\nEmbedded Jar=no\nOutput File=out.log\n"
+                  "Error Append=yes\nCmd=word\n[Java Runtime Environment]\nVirtual Machine Parameters=-Xss1m\n");
+  JavaLaunch launch;
+  std::vector<std::u16string> arguments;
+  testing::internal::CaptureStderr();
+  const bool assembled =
+      AssembleJvmOptionsFrom({test::PathText(root / "run.ini"), test::PathText(root / "run"), {}}, launch, arguments);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Java Class Path was not specified in INI file.\n");
+  EXPECT_FALSE(assembled);
+  EXPECT_TRUE(launch.options.Empty());
+  EXPECT_EQ(launch.java_thread_stack_size, 0u);
+  EXPECT_EQ(launch.output.output_file, u"");
+  EXPECT_FALSE(launch.output.error_append);
+  EXPECT_TRUE(arguments.empty());
+}
+
+// "Embedded Jar" alone is a class path: no message then.
+TEST(AssembleJvmOptionsPosix, EmbeddedJarAloneIsEnough) {
+  test::TempDir root;
+  test::WriteFile(root / "run.ini", "[Application]\nEmbedded Jar=Yes\n");
+  JavaLaunch launch;
+  std::vector<std::u16string> arguments;
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(
+      AssembleJvmOptionsFrom({test::PathText(root / "run.ini"), test::PathText(root / "run"), {}}, launch, arguments));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(launch.options.Entries(), std::vector<std::string>{"-Djava.class.path=" + (root / "run").string()});
+}
+
+}  // namespace
+}  // namespace zev

@@ -1,0 +1,54 @@
+#include "options/vm_parameters.h"
+
+namespace zev {
+
+namespace {
+
+constexpr auto kNone = std::u16string_view::npos;
+
+// The end of the parameter that starts at `start`: the first space that no pair of
+// quotation marks protects, or the end of the text. Each search starts where the last one
+// stopped, so a long text of quotation marks costs one pass.
+size_t ParameterEnd(std::u16string_view text, size_t start) {
+  size_t space = text.find(u' ', start);
+  size_t quote = text.find(u'"', start);
+  while (space != kNone && quote < space) {
+    const size_t closing = text.find(u'"', quote + 1);
+    if (closing == kNone) break;
+    // A space found earlier that lies behind the closing mark is still the first after it.
+    if (space < closing) space = text.find(u' ', closing + 1);
+    quote = text.find(u'"', closing + 1);
+  }
+  return space == kNone ? text.size() : space;
+}
+
+}  // namespace
+
+std::vector<std::u16string> SplitVmParameters(std::u16string_view text) {
+  std::vector<std::u16string> parameters;
+  size_t position = text.find_first_not_of(u' ');
+  while (position != kNone) {
+    const size_t end = ParameterEnd(text, position);
+    parameters.emplace_back(text.substr(position, end - position));
+    position = end < text.size() ? text.find_first_not_of(u' ', end) : kNone;
+  }
+  return parameters;
+}
+
+std::u16string UnquoteParameter(std::u16string_view text) {
+  std::u16string result;
+  size_t position = 0;
+  for (;;) {
+    const size_t opening = text.find(u'"', position);
+    if (opening == kNone) break;
+    const size_t closing = text.find(u'"', opening + 1);
+    if (closing == kNone) break;
+    result.append(text.substr(position, opening - position));
+    result.append(text.substr(opening + 1, closing - opening - 1));
+    position = closing + 1;
+  }
+  result.append(text.substr(position));
+  return result;
+}
+
+}  // namespace zev

@@ -1,0 +1,175 @@
+#include "runtime/discovery.h"
+
+#include <gtest/gtest.h>
+
+#include "support/images.h"
+#include "support/runtime_folders.h"
+#include "support/test_support.h"
+
+namespace zev {
+namespace {
+
+using test::FolderText;
+using test::JvmLibraryOf;
+using test::PathText;
+using test::StagedRuntime;
+
+// A staged machine: a launcher folder, a stored runtime, an installed runtime and the
+// user's answer, each of which a test fills in as it needs.
+class DiscoveryTest : public ::testing::Test {
+ protected:
+  DiscoveryTest() {
+    sources_.launcher_folder = [this] { return std::optional<std::u16string>(FolderText(launcher_)); };
+    sources_.find_installed = [this](const LauncherSettings&) {
+      ++installed_calls_;
+      return installed_;
+    };
+    sources_.ask_user = [this](const LauncherSettings&) {
+      ++dialog_calls_;
+      return answer_;
+    };
+    std::filesystem::create_directories(launcher_);
+  }
+
+  bool Discover() { return DiscoverRuntimeFrom(settings_, sources_, choice_); }
+
+  test::TempDir root_;
+  std::filesystem::path launcher_ = root_ / "app";
+  LauncherSettings settings_;
+  RuntimeSources sources_;
+  std::optional<InstalledRuntime> installed_;
+  RuntimeFolderChoice answer_;
+  RuntimeChoice choice_;
+  int installed_calls_ = 0;
+  int dialog_calls_ = 0;
+};
+
+TEST_F(DiscoveryTest, StoredRuntimeIsCompletedWithASeparatorAndNeedsNoCoreLibrary) {
+  test::StageRuntime(root_ / "stored", StagedRuntime{false, {"client"}});
+  test::StageRuntime(launcher_, StagedRuntime{true, {"client"}});
+  settings_.stored_runtime_path = PathText(root_ / "stored");  // no separator at its end
+  ASSERT_TRUE(Discover());
+  EXPECT_EQ(choice_.jvm_library_path, PathText(JvmLibraryOf(root_ / "stored", "client")));
+  EXPECT_FALSE(choice_.hand_over);
+  EXPECT_FALSE(choice_.chosen_by_user);
+  EXPECT_EQ(installed_calls_ + dialog_calls_, 0);
+}
+
+TEST_F(DiscoveryTest, StoredRuntimeWithoutALibraryOfTheTypeFallsThrough) {
+  test::StageRuntime(root_ / "stored", StagedRuntime{true, {"client"}});
+  test::StageRuntime(launcher_, StagedRuntime{true, {"server"}});
+  settings_.stored_runtime_path = FolderText(root_ / "stored");
+  settings_.jvm_type = kJvmTypeServer;
+  ASSERT_TRUE(Discover());
+  EXPECT_EQ(choice_.jvm_library_path, PathText(JvmLibraryOf(launcher_, "server")));
+}
+
+TEST_F(DiscoveryTest, StoredPathNamingAFileIsPassedOver) {
+  test::WriteFile(root_ / "jre.txt", "not a folder");
+  test::StageRuntime(launcher_ / "jre64", StagedRuntime{true, {"client"}});
+  settings_.stored_runtime_path = PathText(root_ / "jre.txt");
+  ASSERT_TRUE(Discover());
+  EXPECT_EQ(choice_.jvm_library_path, PathText(JvmLibraryOf(launcher_ / "jre64", "client")));
+}
+
+TEST_F(DiscoveryTest, LauncherFolderThatIsARuntimeWinsOverItsJre64) {
+  test::StageRuntime(launcher_, StagedRuntime{true, {"client"}});
+  test::StageRuntime(launcher_ / "jre64", StagedRuntime{true, {"client"}});
+  ASSERT_TRUE(Discover());
+  EXPECT_EQ(choice_.jvm_library_path, PathText(JvmLibraryOf(launcher_, "client")));
+}
+
+TEST_F(DiscoveryTest, Jre64IsUsedWhenTheLauncherFolderIsNoRuntime) {
+  test::StageRuntime(launcher_, StagedRuntime{false, {"client"}});  // libraries, but no core library
+  test::StageRuntime(launcher_ / "jre64", StagedRuntime{true, {"server"}});
+  ASSERT_TRUE(Discover());
+  EXPECT_EQ(choice_.jvm_library_path, PathText(JvmLibraryOf(launcher_ / "jre64", "server")));
+}
+
+TEST_F(DiscoveryTest, RuntimeFolderBesideTheLauncherWithoutALibraryOfTheTypeYieldsNothing) {
+  // The launcher folder is a runtime, so its jre64 is not looked at, even though it has a
+  // server library.
+  test::StageRuntime(launcher_, StagedRuntime{true, {"client"}});
+  test::StageRuntime(launcher_ / "jre64", StagedRuntime{true, {"server"}});
+  settings_.jvm_type = kJvmTypeServer;
+  EXPECT_FALSE(Discover());
+  EXPECT_EQ(installed_calls_, 1);
+  EXPECT_EQ(dialog_calls_, 1);
+  EXPECT_EQ(choice_.jvm_library_path, u"");
+}
+
+TEST_F(DiscoveryTest, NoLauncherFolderSkipsTheSearchBesideIt) {
+  test::StageRuntime(launcher_, StagedRuntime{true, {"client"}});
+  sources_.launcher_folder = [] { return std::optional<std::u16string>(); };
+  EXPECT_FALSE(Discover());
+  EXPECT_EQ(dialog_calls_, 1);
+}
+
+TEST_F(DiscoveryTest, InstalledRuntimeIsChosenByTypeAndCarriesItsHandOver) {
+  test::StageRuntime(root_ / "installed", StagedRuntime{true, {"client", "server"}});
+  installed_ = InstalledRuntime{FolderText(root_ / "installed"), true};
+  settings_.jvm_type = kJvmTypeFavorServer;
+  ASSERT_TRUE(Discover());
+  EXPECT_EQ(choice_.jvm_library_path, PathText(JvmLibraryOf(root_ / "installed", "server")));
+  EXPECT_TRUE(choice_.hand_over);
+  EXPECT_EQ(dialog_calls_, 0);
+}
+
+TEST_F(DiscoveryTest, InstalledRuntimeWithoutALibraryOfTheTypeLeadsToTheDialog) {
+  test::StageRuntime(root_ / "installed", StagedRuntime{true, {"client"}});
+  test::StageRuntime(root_ / "picked", StagedRuntime{true, {"server"}});
+  installed_ = InstalledRuntime{FolderText(root_ / "installed"), true};
+  answer_ = {true, FolderText(root_ / "picked"), PathText(JvmLibraryOf(root_ / "picked", "server"))};
+  settings_.jvm_type = kJvmTypeServer;
+  ASSERT_TRUE(Discover());
+  EXPECT_EQ(choice_.jvm_library_path, PathText(JvmLibraryOf(root_ / "picked", "server")));
+  EXPECT_TRUE(choice_.chosen_by_user);
+  EXPECT_EQ(choice_.chosen_folder, FolderText(root_ / "picked"));
+  EXPECT_FALSE(choice_.hand_over);
+}
+
+TEST_F(DiscoveryTest, CancelledOrEmptyAnswerFails) {
+  answer_ = {false, u"", u""};
+  EXPECT_FALSE(Discover());
+  answer_ = {true, FolderText(root_.Path()), u""};
+  EXPECT_FALSE(Discover());
+  EXPECT_FALSE(choice_.chosen_by_user);
+}
+
+// Which sources look at the library's bitness: the stored runtime and the user's choice do,
+// when a Pair Product is configured; the runtime beside the launcher never does.
+TEST_F(DiscoveryTest, ThirtyTwoBitLibraryHandsOverOnlyFromTheStoredRuntimeAndTheDialog) {
+  const StagedRuntime thirty_two{true, {"client"}, test::ThirtyTwoBitLibrary()};
+  const StagedRuntime sixty_four{true, {"client"}, test::SixtyFourBitLibrary()};
+  test::StageRuntime(root_ / "x86", thirty_two);
+  test::StageRuntime(root_ / "x64", sixty_four);
+  test::StageRuntime(launcher_ / "jre64", thirty_two);
+  struct Case {
+    const char* source;
+    std::string stored;  // "" for none
+    std::string picked;  // "" for none
+    bool pair_product;
+    bool hand_over;
+  };
+  const Case cases[] = {
+      {"stored x86", "x86", "", true, true},         {"stored x86, no pair", "x86", "", false, false},
+      {"stored x64", "x64", "", true, false},        {"beside x86", "", "", true, false},
+      {"picked x86", "", "x86", true, true},        {"picked x86, no pair", "", "x86", false, false},
+      {"picked x64", "", "x64", true, false},
+  };
+  for (const Case& c : cases) {
+    settings_.pair_product = c.pair_product ? u"C:\\App\\run32.exe" : u"";
+    settings_.stored_runtime_path = c.stored.empty() ? u"" : FolderText(root_ / c.stored);
+    sources_.launcher_folder = [&] {
+      return c.picked.empty() ? std::optional<std::u16string>(FolderText(launcher_)) : std::nullopt;
+    };
+    answer_ = c.picked.empty() ? RuntimeFolderChoice{}
+                               : RuntimeFolderChoice{true, FolderText(root_ / c.picked),
+                                                     PathText(JvmLibraryOf(root_ / c.picked, "client"))};
+    ASSERT_TRUE(Discover()) << c.source;
+    EXPECT_EQ(choice_.hand_over, c.hand_over) << c.source;
+  }
+}
+
+}  // namespace
+}  // namespace zev

@@ -1,0 +1,157 @@
+// A Java program started through the Linux launcher against the installed OpenJDK, as the
+// program itself sees it: its arguments, what the VM was given, its environment, exit codes.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "jvm_launch.h"
+
+namespace zev::test {
+namespace {
+
+TEST(JvmProgramE2E, ArgumentsReachMainUnchangedNonAsciiAndEmptyOnesIncluded) {
+  StagedLauncher launcher("tool");
+  launcher.WriteIni(JavaIni("zevtest.Arguments"));
+  const ProcessResult result =
+      RunLauncher(launcher, {"plain", "with space", "\xC3\xA4\xC3\xB6\xC3\xBC \xE2\x9C\x93 \xE4\xBE\x8B", "", "-nosplash"});
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "count=5\n[plain]\n[with space]\n[\xC3\xA4\xC3\xB6\xC3\xBC \xE2\x9C\x93 \xE4\xBE\x8B]\n[]\n[-nosplash]\n");
+}
+
+TEST(JvmProgramE2E, NoArgumentsGiveAnEmptyArray) {
+  StagedLauncher launcher("tool");
+  launcher.WriteIni(JavaIni("zevtest/Arguments"));
+  EXPECT_EQ(RunLauncher(launcher).out, "count=0\n");
+}
+
+TEST(JvmProgramE2E, ExitCodes) {
+  struct Case {
+    const char* name;
+    std::string main_class;
+    std::vector<std::string> arguments;
+    std::string vm_provider;
+    int status;
+  };
+  const Case cases[] = {
+      {"System.exit(3)", "zevtest.Exit", {"3"}, "", 3},
+      {"System.exit(3), IBM admitted", "zevtest.Exit", {"3"}, "any", 3},
+      {"System.exit(-1)", "zevtest.Exit", {"-1"}, "", 255},
+      {"main returns", "zevtest.Hello", {}, "", 0},
+      {"main returns, IBM admitted", "zevtest.Hello", {}, "favor_ibm", 0},
+      {"System.exit(5) on another thread after main returned", "zevtest.Background", {"5"}, "", 5},
+      {"the same, IBM admitted", "zevtest.Background", {"5"}, "ibm", 5},
+  };
+  for (const Case& c : cases) {
+    StagedLauncher launcher("tool");
+    launcher.WriteIni(JavaIni(c.main_class, "VM Provider=" + c.vm_provider));
+    const ProcessResult result = RunLauncher(launcher, c.arguments);
+    EXPECT_FALSE(result.timed_out) << c.name;
+    EXPECT_EQ(result.exit_status, c.status) << c.name << "\n" << result.err;
+  }
+}
+
+// main returns at once; the launcher ends only after the worker's second, with 0.
+TEST(JvmProgramE2E, LauncherWaitsForTheProgramsNonDaemonThreads) {
+  struct Case {
+    const char* name;
+    std::string application_lines;
+    std::string vm_provider;
+    std::string destroyer;
+  };
+  const Case cases[] = {
+      {"ordinary", "", "", "[DestroyJavaVM]"},
+      {"service", "Application Type=service", "", "[DestroyJavaVM]"},
+      {"IBM admitted", "", "any", "[main]"},
+  };
+  for (const Case& c : cases) {
+    StagedLauncher launcher("tool");
+    launcher.WriteIni(JavaIni("zevtest.Background", "VM Provider=" + c.vm_provider, c.application_lines));
+    const auto start = std::chrono::steady_clock::now();
+    const ProcessResult result = RunLauncher(launcher);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(result.exit_status, 0) << c.name << "\n" << result.err;
+    EXPECT_EQ(result.out, "main returns\nbackground ends\nshutdown, non-daemon threads " + c.destroyer + "\n") << c.name;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(1000)) << c.name;
+  }
+}
+
+TEST(JvmProgramE2E, TheVmSeesTheClassPathTheRewrittenOptionsAndTheEnvironment) {
+  StagedLauncher launcher("tool");
+  launcher.WriteIni(JavaIni("zevtest.Report", "Virtual Machine Parameters=-Xmx48m -Dzev.flag=\"two words\" -Xss2m"));
+  const ProcessResult result = RunLauncher(launcher, {}, {.environment = {{"PATH", "/usr/bin:/bin"}}});
+  ASSERT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_NE(result.out.find("java.class.path=" + std::string(ZEV_TEST_JAR) + "\n"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("input=-Xmx48m\ninput=-Dzev.flag=two words\ninput=-Xss2m\n"), std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("max.memory="), std::string::npos);
+  const std::string max = result.out.substr(result.out.find("max.memory=") + 11);
+  EXPECT_LE(std::stoll(max), 48ll * 1024 * 1024);
+  EXPECT_GE(std::stoll(max), 40ll * 1024 * 1024);
+  EXPECT_NE(result.out.find("ZEV_JVM_HOME=" + kJdk + "\n"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("ZEV_JVM_PATH=" + kJdk + "/lib/server/libjvm.so\n"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("PATH=/usr/bin:/bin:" + kJdk + "/bin\n"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("thread=main\n"), std::string::npos) << result.out;
+}
+
+// A memory size given as a share of the machine's memory reaches the VM in kilobytes.
+TEST(JvmProgramE2E, PercentageMemoryFormReachesTheVmInKilobytes) {
+  StagedLauncher launcher("tool");
+  launcher.WriteIni(JavaIni("zevtest.Report", "Virtual Machine Parameters=-Xmx1:64:96P"));
+  const ProcessResult result = RunLauncher(launcher);
+  ASSERT_EQ(result.exit_status, 0) << result.err;
+  const size_t input = result.out.find("input=-Xmx");
+  ASSERT_NE(input, std::string::npos) << result.out;
+  const std::string option = result.out.substr(input + 6, result.out.find('\n', input) - input - 6);
+  EXPECT_EQ(option.back(), 'K') << option;
+  const long long kilobytes = std::stoll(option.substr(4));
+  EXPECT_GE(kilobytes, 64 * 1024);
+  EXPECT_LE(kilobytes, 96 * 1024);
+}
+
+TEST(JvmProgramE2E, EscapedExceptionIsDescribedAndEndsWithZeroWithoutFailureCheck) {
+  StagedLauncher launcher("tool");
+  launcher.WriteIni(JavaIni("zevtest.Throw"));
+  const ProcessResult result = RunLauncher(launcher);
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.err,
+            "Exception in thread \"main\" java.lang.IllegalStateException: Fehler \xC3\xA4\xC3\xB6\xC3\xBC \xE2\x9C\x93 "
+            "\xE4\xBE\x8B\xE5\xA4\x96\n\tat zevtest.Throw.main(Throw.java:7)\n");
+}
+
+// Linux has no dialog: the trace is shown on standard error and counts as Stop.
+TEST(JvmProgramE2E, EscapedExceptionWithFailureCheckShowsTheTraceAndStops) {
+  StagedLauncher launcher("tool");
+  launcher.WriteIni(JavaIni("zevtest.Throw", "", "Failure Check=YES"));
+  const ProcessResult result = RunLauncher(launcher);
+  EXPECT_EQ(result.exit_status, 255);
+  const std::string trace =
+      "java.lang.IllegalStateException: Fehler \xC3\xA4\xC3\xB6\xC3\xBC \xE2\x9C\x93 \xE4\xBE\x8B\xE5\xA4\x96\n"
+      "\tat zevtest.Throw.main(Throw.java:7)\n";
+  EXPECT_EQ(result.err, "Exception in thread \"main\" " + trace + trace);
+}
+
+// A current JDK's launcher helper reports these itself and ends the VM with 1.
+TEST(JvmProgramE2E, MissingClassAndMissingMainAreReportedByTheRuntime) {
+  struct Case {
+    std::string main_class;
+    std::string report;
+  };
+  const Case cases[] = {
+      {"zevtest.Missing", "Error: Could not find or load main class zevtest.Missing\n"},
+      {"zevtest/NoMain", "Error: Main method not found in class zevtest.NoMain, please define the main method as:\n"},
+      {std::string(10000, 'A'), "Error: Could not find or load main class " + std::string(10000, 'A') + "\n"},
+      {"zevtest.\xC3\x84rger\xE4\xBE\x8B", "Error: Could not find or load main class zevtest.\xC3\x84rger\xE4\xBE\x8B\n"},
+  };
+  for (const Case& c : cases) {
+    StagedLauncher launcher("tool");
+    launcher.WriteIni(JavaIni(c.main_class));
+    const ProcessResult result = RunLauncher(launcher);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_status, 1) << c.main_class.substr(0, 40);
+    EXPECT_EQ(result.err.substr(0, c.report.size()), c.report) << result.err.substr(0, 200);
+  }
+}
+
+}  // namespace
+}  // namespace zev::test

@@ -1,0 +1,207 @@
+// The exports of the stand-in jvm.dll and the invocation interface. Variants leave out an
+// export (STANDIN_WITHOUT_CREATE_VM, STANDIN_WITHOUT_DEFAULT_ARGS,
+// STANDIN_WITHOUT_BOOT_FINDER). The environment variable ZEV_STANDIN_CREATE_RESULT makes
+// JNI_CreateJavaVM fail with that code.
+#define _JNI_IMPLEMENTATION_
+#include <windows.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+#include "standin_internal.h"
+
+namespace standin {
+
+namespace {
+
+}  // namespace
+
+// The Java stack size JNI_GetDefaultJavaVMInitArgs reports: 3 MiB, unlike any platform default.
+extern const jint kDefaultJavaStackSizeExported = 3 * 1024 * 1024;
+
+namespace {
+
+void(JNICALL* exit_hook)(jint) = nullptr;
+void(JNICALL* abort_hook)() = nullptr;
+bool created = false;
+bool destroyed = false;
+
+std::wstring EnvironmentValue(const wchar_t* name) {
+  wchar_t value[32768];
+  const DWORD length = ::GetEnvironmentVariableW(name, value, 32768);
+  return length > 0 && length < 32768 ? std::wstring(value, length) : std::wstring();
+}
+
+std::wstring Wide(const std::string& utf8) {
+  const std::u16string text = Utf16(utf8);
+  return std::wstring(text.begin(), text.end());
+}
+
+jint JNICALL DestroyJavaVM(JavaVM*) {
+  const bool attached = IsAttached();
+  if (!attached) AttachThread("DestroyJavaVM");
+  Record(std::string("DestroyJavaVM by ") + CurrentThreadName() + (attached ? " (attached)" : " (not attached)"));
+  WaitUntilOnlyThread();
+  RunShutdownHooks();
+  DetachThread();
+  destroyed = true;
+  Record("DestroyJavaVM returns");
+  return JNI_OK;
+}
+
+jint JNICALL AttachCurrentThread(JavaVM*, void** penv, void*) {
+  if (!IsAttached()) AttachThread("");
+  Record("AttachCurrentThread " + CurrentThreadName());
+  *penv = Environment();
+  return JNI_OK;
+}
+
+// A thread that leaves with an exception pending reports it as uncaught, as Thread.exit does.
+jint JNICALL DetachCurrentThread(JavaVM*) {
+  if (!IsAttached()) return JNI_EDETACHED;
+  Record("DetachCurrentThread " + CurrentThreadName());
+  if (Object* exception = PendingException()) {
+    SetPendingException(nullptr);
+    DescribeOnSystemErr(exception);
+  }
+  DetachThread();
+  return JNI_OK;
+}
+
+jint JNICALL GetEnv(JavaVM*, void** penv, jint) {
+  if (!IsAttached()) {
+    *penv = nullptr;
+    return JNI_EDETACHED;
+  }
+  *penv = Environment();
+  return JNI_OK;
+}
+
+// The options a VM of this kind accepts; anything else is rejected as a real VM does.
+bool Accepted(const std::string& option) {
+  for (const char* prefix : {"-D", "-Xmx", "-Xms", "-Xss", "-ea", "-da", "-verbose"}) {
+    if (option.rfind(prefix, 0) == 0) return true;
+  }
+  return option == "exit" || option == "abort" || option == "vfprintf";
+}
+
+// The record file first, so that everything after it is recorded.
+void FindRecordFile(const JavaVMInitArgs* arguments) {
+  SetRecordPath(EnvironmentValue(L"ZEV_STANDIN_RECORD"));
+  const std::string key = "-Dzev.standin.record=";
+  for (jint i = 0; i < arguments->nOptions; ++i) {
+    const std::string option = arguments->options[i].optionString ? arguments->options[i].optionString : "";
+    if (option.rfind(key, 0) == 0) SetRecordPath(Wide(option.substr(key.size())));
+  }
+}
+
+jint ReadOptions(const JavaVMInitArgs* arguments) {
+  for (jint i = 0; i < arguments->nOptions; ++i) {
+    const JavaVMOption& entry = arguments->options[i];
+    const std::string option = entry.optionString ? entry.optionString : "";
+    Record("option " + option + (entry.extraInfo ? " extra=set" : " extra=null"));
+    if (option == "exit") exit_hook = reinterpret_cast<void(JNICALL*)(jint)>(entry.extraInfo);
+    if (option == "abort") abort_hook = reinterpret_cast<void(JNICALL*)()>(entry.extraInfo);
+    if (!Accepted(option) && !arguments->ignoreUnrecognized) {
+      Print(SystemErr(), Utf16("Unrecognized option: " + option + "\r\n"));
+      return JNI_ERR;
+    }
+  }
+  return JNI_OK;
+}
+
+}  // namespace
+
+jint CreateVm(const JavaVMInitArgs* arguments) {
+  static std::once_flag classes;
+  std::call_once(classes, [] {
+    RegisterLibraryClasses();
+    RegisterTestClasses();
+  });
+  FindRecordFile(arguments);
+  ULONG_PTR low = 0, high = 0;
+  ::GetCurrentThreadStackLimits(&low, &high);
+  Record("JNI_CreateJavaVM version=" + std::to_string(arguments->version) + " options=" +
+         std::to_string(arguments->nOptions) + " ignoreUnrecognized=" + std::to_string(arguments->ignoreUnrecognized) +
+         " stack=" + std::to_string(high - low));
+  if (created) return JNI_EEXIST;
+  const std::wstring forced = EnvironmentValue(L"ZEV_STANDIN_CREATE_RESULT");
+  if (!forced.empty()) return static_cast<jint>(std::wcstol(forced.c_str(), nullptr, 10));
+  if (arguments->version != JNI_VERSION_1_2 && arguments->version < JNI_VERSION_1_4) return JNI_EVERSION;
+  const jint result = ReadOptions(arguments);
+  if (result != JNI_OK) return result;
+  created = true;
+  AttachThread("main");
+  return JNI_OK;
+}
+
+[[noreturn]] void ExitVm(jint code) {
+  RunShutdownHooks();
+  if (exit_hook != nullptr) {
+    Record("exit hook " + std::to_string(code));
+    exit_hook(code);
+  }
+  Record("process ends " + std::to_string(code));
+  ::ExitProcess(static_cast<UINT>(code));
+}
+
+JavaVM* VirtualMachine() {
+  static const JNIInvokeInterface_ table = [] {
+    JNIInvokeInterface_ t{};
+    t.DestroyJavaVM = DestroyJavaVM;
+    t.AttachCurrentThread = AttachCurrentThread;
+    t.DetachCurrentThread = DetachCurrentThread;
+    t.GetEnv = GetEnv;
+    t.AttachCurrentThreadAsDaemon = AttachCurrentThread;
+    return t;
+  }();
+  static JavaVM vm{&table};
+  return &vm;
+}
+
+}  // namespace standin
+
+extern "C" {
+
+#ifndef STANDIN_WITHOUT_CREATE_VM
+JNIEXPORT jint JNICALL JNI_CreateJavaVM(JavaVM** pvm, void** penv, void* args) {
+  const jint result = standin::CreateVm(static_cast<const JavaVMInitArgs*>(args));
+  standin::Record("JNI_CreateJavaVM returns " + std::to_string(result));
+  if (result != JNI_OK) return result;
+  *pvm = standin::VirtualMachine();
+  *penv = standin::Environment();
+  return JNI_OK;
+}
+#endif
+
+#ifndef STANDIN_WITHOUT_DEFAULT_ARGS
+// Only the JDK 1.1 block is answered, with the Java stack size a VM of this kind uses.
+JNIEXPORT jint JNICALL JNI_GetDefaultJavaVMInitArgs(void* args) {
+  auto* version = static_cast<jint*>(args);
+  if (*version != JNI_VERSION_1_1) return JNI_EVERSION;
+  struct Jdk11Block {
+    jint version;
+    char** properties;
+    jint check_source;
+    jint native_stack_size;
+    jint java_stack_size;
+  };
+  auto* block = static_cast<Jdk11Block*>(args);
+  block->version = JNI_VERSION_1_2;
+  block->java_stack_size = standin::kDefaultJavaStackSizeExported;
+  return JNI_OK;
+}
+#endif
+
+#ifndef STANDIN_WITHOUT_BOOT_FINDER
+JNIEXPORT jclass JNICALL JVM_FindClassFromBootLoader(JNIEnv*, const char* name) {
+  const std::string text = name ? name : "";
+  standin::Record("JVM_FindClassFromBootLoader " + text);
+  return reinterpret_cast<jclass>(static_cast<standin::Object*>(standin::FindClassNamed(text)));
+}
+#endif
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
+
+}  // extern "C"

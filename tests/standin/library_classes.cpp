@@ -1,0 +1,226 @@
+// The runtime library classes the launcher reaches: String, System, the io streams,
+// Throwable and its family, and the launcher helper of the runtime.
+#include <windows.h>
+
+#include <cwchar>
+
+#include "standin_internal.h"
+
+namespace standin {
+
+namespace {
+
+jvalue Void() { return jvalue{}; }
+jvalue Reference(Object* object) {
+  jvalue value{};
+  value.l = reinterpret_cast<jobject>(object);
+  return value;
+}
+Object* Arg(const Arguments& arguments, size_t index) { return reinterpret_cast<Object*>(arguments[index].l); }
+
+class FileSink : public Sink {
+ public:
+  explicit FileSink(HANDLE file) : file_(file) {}
+  ~FileSink() override { ::CloseHandle(file_); }
+  void Write(const std::string& bytes) override {
+    DWORD written = 0;
+    ::WriteFile(file_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  }
+
+ private:
+  HANDLE file_;
+};
+
+class BufferSink : public Sink {
+ public:
+  explicit BufferSink(std::shared_ptr<std::string> buffer) : buffer_(std::move(buffer)) {}
+  void Write(const std::string& bytes) override { *buffer_ += bytes; }
+
+ private:
+  std::shared_ptr<std::string> buffer_;
+};
+
+// The process's console stream: the standard handle when there is one, and every line in
+// the record as "stdout: ..." or "stderr: ...", since a GUI process usually has no console.
+class ConsoleSink : public Sink {
+ public:
+  ConsoleSink(DWORD handle_id, std::string tag) : handle_id_(handle_id), tag_(std::move(tag)) {}
+  void Write(const std::string& bytes) override {
+    HANDLE handle = ::GetStdHandle(handle_id_);
+    DWORD written = 0;
+    if (handle != nullptr && handle != INVALID_HANDLE_VALUE) {
+      ::WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    }
+    pending_ += bytes;
+    size_t end;
+    while ((end = pending_.find('\n')) != std::string::npos) {
+      std::string line = pending_.substr(0, end);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      Record(tag_ + ": " + line);
+      pending_.erase(0, end + 1);
+    }
+  }
+
+ private:
+  DWORD handle_id_;
+  std::string tag_;
+  std::string pending_;
+};
+
+Object* NewPrintStreamOver(std::shared_ptr<Sink> sink) {
+  Object* stream = NewObjectOf(FindClassNamed("java/io/PrintStream"));
+  stream->sink = std::move(sink);
+  return stream;
+}
+
+// new FileOutputStream(name, append): the file created, truncated or appended to, or a
+// FileNotFoundException as the JDK words it.
+jvalue OpenFileOutputStream(Object* self, const Arguments& arguments) {
+  const std::u16string name = StringText(Arg(arguments, 0));
+  const bool append = arguments[1].z != JNI_FALSE;
+  Record(std::string("FileOutputStream ") + Utf8(name) + (append ? " append" : " truncate"));
+  HANDLE file = ::CreateFileW(reinterpret_cast<const wchar_t*>(name.c_str()), append ? FILE_APPEND_DATA : GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, append ? OPEN_ALWAYS : CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    ThrowNew("java/io/FileNotFoundException", name + u" (The system cannot find the path specified)");
+    return Void();
+  }
+  self->sink = std::make_shared<FileSink>(file);
+  return Void();
+}
+
+void DefineThrowable(const std::string& name, const std::string& super) {
+  DefineClass(name, super, {});
+}
+
+void RegisterStreams() {
+  DefineClass("java/io/OutputStream", "java/lang/Object", {});
+  DefineClass("java/io/FileOutputStream", "java/io/OutputStream",
+              {{"<init>", "(Ljava/lang/String;Z)V", false, OpenFileOutputStream}});
+  DefineClass("java/io/ByteArrayOutputStream", "java/io/OutputStream",
+              {{"<init>", "()V", false,
+                [](Object* self, const Arguments&) {
+                  self->buffer = std::make_shared<std::string>();
+                  self->sink = std::make_shared<BufferSink>(self->buffer);
+                  return Void();
+                }},
+               {"toString", "()Ljava/lang/String;", false,
+                [](Object* self, const Arguments&) { return Reference(NewString(Utf16(*self->buffer))); }}});
+  DefineClass("java/io/PrintStream", "java/io/OutputStream",
+              {{"<init>", "(Ljava/io/OutputStream;)V", false, [](Object* self, const Arguments& arguments) {
+                  Object* target = Arg(arguments, 0);
+                  if (target == nullptr) {
+                    ThrowNew("java/lang/NullPointerException", u"");
+                    return Void();
+                  }
+                  self->sink = target->sink;
+                  return Void();
+                }}});
+}
+
+void RegisterSystem() {
+  DefineClass("java/lang/System", "java/lang/Object",
+              {{"setOut", "(Ljava/io/PrintStream;)V", true,
+                [](Object*, const Arguments& arguments) {
+                  Record("System.setOut");
+                  SetSystemOut(Arg(arguments, 0));
+                  return Void();
+                }},
+               {"setErr", "(Ljava/io/PrintStream;)V", true,
+                [](Object*, const Arguments& arguments) {
+                  Record("System.setErr");
+                  SetSystemErr(Arg(arguments, 0));
+                  return Void();
+                }},
+               {"exit", "(I)V", true, [](Object*, const Arguments& arguments) -> jvalue {
+                  Record("System.exit " + std::to_string(arguments[0].i));
+                  ExitVm(arguments[0].i);
+                }}});
+  SetSystemOut(NewPrintStreamOver(std::make_shared<ConsoleSink>(STD_OUTPUT_HANDLE, "stdout")));
+  SetSystemErr(NewPrintStreamOver(std::make_shared<ConsoleSink>(STD_ERROR_HANDLE, "stderr")));
+}
+
+void RegisterThrowables() {
+  DefineClass("java/lang/Throwable", "java/lang/Object",
+              {{"printStackTrace", "(Ljava/io/PrintStream;)V", false, [](Object* self, const Arguments& arguments) {
+                  Record("printStackTrace");
+                  Print(Arg(arguments, 0), StackTraceText(self));
+                  return Void();
+                }}});
+  DefineThrowable("java/lang/Exception", "java/lang/Throwable");
+  DefineThrowable("java/lang/Error", "java/lang/Throwable");
+  DefineThrowable("java/lang/RuntimeException", "java/lang/Exception");
+  DefineThrowable("java/lang/IllegalStateException", "java/lang/RuntimeException");
+  DefineThrowable("java/lang/NullPointerException", "java/lang/RuntimeException");
+  DefineThrowable("java/lang/ArrayIndexOutOfBoundsException", "java/lang/RuntimeException");
+  DefineThrowable("java/lang/ClassNotFoundException", "java/lang/Exception");
+  DefineThrowable("java/io/IOException", "java/lang/Exception");
+  DefineThrowable("java/io/FileNotFoundException", "java/io/IOException");
+  DefineThrowable("java/lang/LinkageError", "java/lang/Error");
+  DefineThrowable("java/lang/NoClassDefFoundError", "java/lang/LinkageError");
+  DefineThrowable("java/lang/NoSuchMethodError", "java/lang/LinkageError");
+  DefineThrowable("java/lang/VirtualMachineError", "java/lang/Error");
+  DefineThrowable("java/lang/OutOfMemoryError", "java/lang/VirtualMachineError");
+}
+
+[[noreturn]] void AbortLaunch(const std::u16string& message) {
+  Print(SystemErr(), message);
+  ExitVm(1);
+}
+
+// LauncherHelper.checkAndLoadMain as the JDK's behaves: the class by its dotted name, and
+// for a missing class or a class without main the JDK's report and System.exit(1).
+jvalue CheckAndLoadMain(Object*, const Arguments& arguments) {
+  const std::u16string what = StringText(Arg(arguments, 2));
+  Record("checkAndLoadMain " + Utf8(what) + " mode=" + std::to_string(arguments[1].i) +
+         " stderr=" + std::to_string(arguments[0].z));
+  std::string name = Utf8(what);
+  for (char& c : name) {
+    if (c == '.') c = '/';
+  }
+  Class* klass = name.find('/', 0) == 0 || name.empty() ? nullptr : FindClassNamed(name);
+  if (klass == nullptr) {
+    AbortLaunch(u"Error: Could not find or load main class " + what + u"\r\nCaused by: java.lang.ClassNotFoundException: " +
+                what + u"\r\n");
+  }
+  if (FindMethod(klass, "main", "([Ljava/lang/String;)V", true) == nullptr) {
+    AbortLaunch(u"Error: Main method not found in class " + what +
+                u", please define the main method as:\r\n   public static void main(String[] args)\r\n"
+                u"or a JavaFX application class must extend javafx.application.Application\r\n");
+  }
+  return Reference(klass);
+}
+
+// new String(char[]). ZEV_STANDIN_STRING_LIMIT=n makes longer strings fail as a VM out of
+// memory would, so a test can reach the launcher's handling of a string it cannot make.
+jvalue ConstructString(Object* self, const Arguments& arguments) {
+  static const long limit = [] {
+    wchar_t value[32] = {};
+    return ::GetEnvironmentVariableW(L"ZEV_STANDIN_STRING_LIMIT", value, 32) ? std::wcstol(value, nullptr, 10) : -1L;
+  }();
+  Object* chars = Arg(arguments, 0);
+  if (limit >= 0 && chars->chars.size() > static_cast<size_t>(limit)) {
+    ThrowNew("java/lang/OutOfMemoryError", u"Requested array size exceeds VM limit");
+    return Void();
+  }
+  self->text.assign(chars->chars.begin(), chars->chars.end());
+  return Void();
+}
+
+}  // namespace
+
+void RegisterLibraryClasses() {
+  DefineClass("java/lang/Object", "", {});
+  DefineClass("java/lang/Class", "java/lang/Object", {});
+  DefineClass("[C", "java/lang/Object", {});
+  DefineClass("[Ljava/lang/Object;", "java/lang/Object", {});
+  DefineClass("java/lang/String", "java/lang/Object", {{"<init>", "([C)V", false, ConstructString}});
+  RegisterStreams();
+  RegisterThrowables();
+  RegisterSystem();
+  DefineClass("sun/launcher/LauncherHelper", "java/lang/Object",
+              {{"checkAndLoadMain", "(ZILjava/lang/String;)Ljava/lang/Class;", true, CheckAndLoadMain}});
+}
+
+}  // namespace standin

@@ -1,0 +1,36 @@
+#include "support/runtime_folders.h"
+
+#include "support/test_support.h"
+
+namespace zev::test {
+
+namespace {
+#ifdef _WIN32
+constexpr const char* kCoreLibrary = "bin/java.dll";
+#else
+constexpr const char* kCoreLibrary = "lib/libjava.so";
+#endif
+}  // namespace
+
+fs::path JvmLibraryOf(const fs::path& folder, const std::string& variant) {
+#ifdef _WIN32
+  return folder / "bin" / variant / "jvm.dll";
+#else
+  return folder / "lib" / variant / "libjvm.so";
+#endif
+}
+
+void StageRuntime(const fs::path& folder, const StagedRuntime& runtime) {
+  fs::create_directories(folder);
+  if (runtime.core_library) WriteFile((folder / kCoreLibrary).make_preferred(), "core library");
+  for (const std::string& variant : runtime.variants) WriteFile(JvmLibraryOf(folder, variant), runtime.library_bytes);
+}
+
+std::u16string FolderText(const fs::path& folder) {
+  std::u16string text = PathText(fs::path(folder).make_preferred());
+  const char16_t separator = static_cast<char16_t>(fs::path::preferred_separator);
+  if (text.empty() || text.back() != separator) text.push_back(separator);
+  return text;
+}
+
+}  // namespace zev::test

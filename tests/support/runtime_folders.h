@@ -1,0 +1,25 @@
+// Runtime folders staged on disk in the platform's layout (Windows: bin\java.dll and
+// bin\<variant>\jvm.dll; Linux: lib/libjava.so and lib/<variant>/libjvm.so).
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace zev::test {
+
+struct StagedRuntime {
+  bool core_library = true;           // the file that marks a runtime folder
+  std::vector<std::string> variants;  // "server", "client", ... each gets a JVM library
+  std::string library_bytes = "not a real library";
+};
+
+// Writes the runtime's files below `folder` (created as needed).
+void StageRuntime(const std::filesystem::path& folder, const StagedRuntime& runtime);
+
+// The JVM library of a variant below a runtime folder.
+std::filesystem::path JvmLibraryOf(const std::filesystem::path& folder, const std::string& variant);
+
+// The folder as launcher text, ending with the platform's separator.
+std::u16string FolderText(const std::filesystem::path& folder);
+
+}  // namespace zev::test
