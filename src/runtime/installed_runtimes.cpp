@@ -118,7 +118,7 @@ std::optional<std::u16string> SearchRegistrations(RuntimeRegistrations& source, 
   return winner->folder;
 }
 
-std::optional<InstalledRuntime> FindInstalledRuntimeIn(RuntimeRegistrations& native,
+std::optional<InstalledRuntime> SearchBothViews(RuntimeRegistrations& native,
                                                        RuntimeRegistrations& thirty_two_bit,
                                                        const LauncherSettings& settings,
                                                        const JvmLibraryCheck& check) {
@@ -131,11 +131,15 @@ std::optional<InstalledRuntime> FindInstalledRuntimeIn(RuntimeRegistrations& nat
   return std::nullopt;
 }
 
-std::optional<InstalledRuntime> FindInstalledRuntime(const LauncherSettings& settings,
-                                                     const RuntimeSearchPlaces& places) {
+std::optional<InstalledRuntime> FindInstalledRuntimeIn(const LauncherSettings& settings,
+                                                       const RuntimeSearchPlaces& places) {
   const auto native = OpenRuntimeRegistrations(RegistrationView::kNative, places);
   const auto thirty_two_bit = OpenRuntimeRegistrations(RegistrationView::kThirtyTwoBit, places);
-  return FindInstalledRuntimeIn(*native, *thirty_two_bit, settings, ChooseJvmLibrary);
+  return SearchBothViews(*native, *thirty_two_bit, settings, ChooseJvmLibrary);
+}
+
+std::optional<InstalledRuntime> FindInstalledRuntime(const LauncherSettings& settings) {
+  return FindInstalledRuntimeIn(settings, {});
 }
 
 std::u16string ReleaseFileVersion(std::string_view release_file) {

@@ -35,8 +35,11 @@ struct RuntimeSearchPlaces {
 // The best installed runtime for the settings, or nothing. The native (64-bit) registrations
 // are searched first; only when they yield nothing and a Pair Product is configured are the
 // 32-bit ones searched, and a runtime found there is to be handed over.
-std::optional<InstalledRuntime> FindInstalledRuntime(const LauncherSettings& settings,
-                                                     const RuntimeSearchPlaces& places = {});
+std::optional<InstalledRuntime> FindInstalledRuntime(const LauncherSettings& settings);
+
+// The same with search places of the caller's own (tests give Linux their fixture roots).
+std::optional<InstalledRuntime> FindInstalledRuntimeIn(const LauncherSettings& settings,
+                                                       const RuntimeSearchPlaces& places);
 
 // --- building blocks, also used by the tests ---------------------------------------------
 
@@ -124,7 +127,7 @@ std::optional<std::u16string> SearchRegistrations(RuntimeRegistrations& source, 
                                                   const JvmLibraryCheck& check);
 
 // The two passes over the native and the 32-bit source.
-std::optional<InstalledRuntime> FindInstalledRuntimeIn(RuntimeRegistrations& native,
+std::optional<InstalledRuntime> SearchBothViews(RuntimeRegistrations& native,
                                                        RuntimeRegistrations& thirty_two_bit,
                                                        const LauncherSettings& settings,
                                                        const JvmLibraryCheck& check);

@@ -267,7 +267,7 @@ struct Passes : testing::Test {
 
 TEST_F(Passes, NativeRuntimeIsUsedAndThe32BitViewNotSearched) {
   settings.pair_product = u"tool32.exe";
-  const auto found = FindInstalledRuntimeIn(native, thirty_two, settings, libraries.Check());
+  const auto found = SearchBothViews(native, thirty_two, settings, libraries.Check());
   ASSERT_TRUE(found);
   EXPECT_EQ(found->folder, Folder(u"jre17"));
   EXPECT_FALSE(found->hand_over);
@@ -276,20 +276,20 @@ TEST_F(Passes, NativeRuntimeIsUsedAndThe32BitViewNotSearched) {
 
 TEST_F(Passes, ThirtyTwoBitRuntimeIsHandedOverWithAPairProduct) {
   settings.pair_product = u"tool32.exe";
-  const auto found = FindInstalledRuntimeIn(empty, thirty_two, settings, libraries.Check());
+  const auto found = SearchBothViews(empty, thirty_two, settings, libraries.Check());
   ASSERT_TRUE(found);
   EXPECT_EQ(found->folder, Folder(u"jre8x86"));
   EXPECT_TRUE(found->hand_over);
 }
 
 TEST_F(Passes, ThirtyTwoBitViewIsNotSearchedWithoutAPairProduct) {
-  EXPECT_FALSE(FindInstalledRuntimeIn(empty, thirty_two, settings, libraries.Check()));
+  EXPECT_FALSE(SearchBothViews(empty, thirty_two, settings, libraries.Check()));
   EXPECT_EQ(thirty_two.lists_, 0);
 }
 
 TEST_F(Passes, NothingInEitherViewIsNothing) {
   settings.pair_product = u"tool32.exe";
-  EXPECT_FALSE(FindInstalledRuntimeIn(empty, empty, settings, libraries.Check()));
+  EXPECT_FALSE(SearchBothViews(empty, empty, settings, libraries.Check()));
 }
 
 TEST(ReleaseFile, JavaVersionIsReadWithoutItsQuotes) {

@@ -39,7 +39,7 @@ TEST_P(FolderRanking, FindsTheExpectedRuntime) {
   const RankingCase& c = GetParam();
   TempDir root;
   for (const Runtime& r : c.runtimes) MakeRuntime(root / r.name, r);
-  const auto found = FindInstalledRuntime(SettingsFromKeys(c.settings), {{PathText(root.Path())}});
+  const auto found = FindInstalledRuntimeIn(SettingsFromKeys(c.settings), {{PathText(root.Path())}});
   if (c.expected.empty()) {
     EXPECT_FALSE(found) << U8(found->folder);
     return;
@@ -88,15 +88,15 @@ TEST(ThirtyTwoBitRuntimes, AreFoundOnlyForAPairedLauncherAndHandedOver) {
   WriteFile(root / "jre32" / "release", "JAVA_VERSION=\"1.8.0_392\"\n");
   const RuntimeSearchPlaces places{{PathText(root.Path())}};
   LauncherSettings settings = SettingsFromKeys({});
-  EXPECT_FALSE(FindInstalledRuntime(settings, places));
+  EXPECT_FALSE(FindInstalledRuntimeIn(settings, places));
   settings.pair_product = u"/opt/app/tool32";
-  auto found = FindInstalledRuntime(settings, places);
+  auto found = FindInstalledRuntimeIn(settings, places);
   ASSERT_TRUE(found);
   EXPECT_EQ(U8(found->folder), (root / "jre32").string() + "/");
   EXPECT_TRUE(found->hand_over);
   // A 64-bit runtime beside it is used by the launcher itself.
   MakeRuntime(root / "jre64", {"jre64", "1.8.0_100"});
-  found = FindInstalledRuntime(settings, places);
+  found = FindInstalledRuntimeIn(settings, places);
   ASSERT_TRUE(found);
   EXPECT_EQ(U8(found->folder), (root / "jre64").string() + "/");
   EXPECT_FALSE(found->hand_over);
