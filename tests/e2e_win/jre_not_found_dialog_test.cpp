@@ -156,7 +156,7 @@ TEST_F(JreNotFoundE2E, OkFollowsTheLibraryOfTheConfiguredTypeAndTheChoiceIsRemem
   EXPECT_FALSE(IsControlEnabled(Control(dialog, IDOK)));
   ASSERT_TRUE(BrowseFromDialog(process.Handle(), pid, dialog, kBrowse, runtimes_ / "server"));
   EXPECT_TRUE(IsControlEnabled(Control(dialog, IDOK)));
-  SaveScreenshot(ScreenshotFolder() / "jre-not-found-en.bmp");
+  SaveWindowScreenshot(dialog, ScreenshotFolder() / "jre-not-found-en.bmp");
   PressButton(dialog, IDOK);
   // The stand-in library is an empty file, so the launch itself fails after the choice.
   EXPECT_EQ(Finish(process), kMinusOne);
@@ -234,7 +234,7 @@ TEST_F(JreNotFoundE2E, GermanSystemLocaleShowsTheGermanDialog) {
   EXPECT_EQ(WindowText(Control(dialog, kBrowse)), L"Durchsuchen...");
   EXPECT_EQ(WindowText(Control(dialog, IDCANCEL)), L"Abbrechen");
   ASSERT_TRUE(BrowseFromDialog(process.Handle(), process.Id(), dialog, kBrowse, runtimes_ / "jre"));
-  SaveScreenshot(ScreenshotFolder() / "jre-not-found-de.bmp");
+  SaveWindowScreenshot(dialog, ScreenshotFolder() / "jre-not-found-de.bmp");
   PressButton(dialog, IDCANCEL);
   EXPECT_EQ(Finish(process), kMinusOne);
 }
