@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 #include "app/messages.h"
 #include "os/file_system.h"
+#include "support/test_support.h"
 #ifdef _WIN32
 #include "os/win32.h"
 #endif
@@ -17,34 +17,20 @@ namespace {
 // The texts are checked in English, whatever the machine's language.
 class EnglishTexts : public testing::Test {
  protected:
-  void SetUp() override {
 #ifdef _WIN32
-    saved_ = ::GetThreadLocale();
+  void SetUp() override {
     ::SetThreadLocale(MAKELCID(kEnglish, SORT_DEFAULT));
-#else
-    const char* current = std::getenv("LC_ALL");
-    saved_ = current ? std::optional<std::string>(current) : std::nullopt;
-    ::setenv("LC_ALL", "en_US.UTF-8", 1);
-#endif
     ASSERT_EQ(SelectedLanguage(), kEnglish);
   }
-  void TearDown() override {
-#ifdef _WIN32
-    ::SetThreadLocale(saved_);
-#else
-    if (saved_) {
-      ::setenv("LC_ALL", saved_->c_str(), 1);
-    } else {
-      ::unsetenv("LC_ALL");
-    }
-#endif
-  }
+  void TearDown() override { ::SetThreadLocale(saved_); }
 
  private:
-#ifdef _WIN32
-  LCID saved_ = 0;
+  const LCID saved_ = ::GetThreadLocale();
 #else
-  std::optional<std::string> saved_;
+  void SetUp() override { ASSERT_EQ(SelectedLanguage(), kEnglish); }
+
+ private:
+  test::ScopedEnvironmentVariable language_{u"LC_ALL", u"en_US.UTF-8"};
 #endif
 };
 

@@ -91,12 +91,13 @@ TEST(JreNotFoundDialogWin, ShowsTheMessageAndEnablesOkOnlyForAFolderWithALibrary
   EXPECT_EQ(choice.library, PathText(temp / "good") + u"\\bin\\server\\jvm.dll");
 }
 
-TEST(JreNotFoundDialogWin, CancelAfterBrowsingIsNotConfirmed) {
+TEST(JreNotFoundDialogWin, CloseBoxAfterBrowsingIsNotConfirmed) {
   BrowsableDir temp;
   fs::create_directories(temp / "good");
   const RuntimeFolderChoice choice = ShowAndDrive(u"message", [&](HWND dialog) {
     ASSERT_TRUE(Browse(dialog, temp / "good"));
-    PressButton(dialog, IDCANCEL);
+    ASSERT_TRUE(IsControlEnabled(Control(dialog, IDOK)));
+    ::PostMessageW(dialog, WM_CLOSE, 0, 0);
     for (int i = 0; i < 250 && ::IsWindow(dialog); ++i) ::Sleep(20);
   });
   EXPECT_FALSE(choice.confirmed);
