@@ -3,6 +3,7 @@
 #endif
 // The registrations vendors' installers write below HKEY_LOCAL_MACHINE, read in the native
 // or the 32-bit registry view.
+#include <algorithm>
 #include <vector>
 
 #include "os/environment.h"
