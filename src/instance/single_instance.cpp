@@ -199,6 +199,9 @@ bool SingleInstanceGuard::StartFirstInstance(const LauncherSettings& settings) {
   first.published.Create(true);
   if (!first.thread.Start(ListenerRoutine, &first, 0)) return false;
   first.published.Wait(kListenerStartStop);
+  // A Java program may end the process itself, past the tear-down; the names still go.
+  os::RemoveNameAtExit(first.names.block);
+  os::RemoveNameAtExit(first.names.writer_mutex);
   return true;
 }
 
@@ -233,8 +236,12 @@ void SingleInstanceGuard::TearDown() {
     first_instance_.release();
     return;
   }
-  os::NamedMutex::RemoveName(first_instance_->names.writer_mutex);
-  first_instance_.reset();
+  const InstanceObjectNames names = first_instance_->names;
+  os::NamedMutex::RemoveName(names.writer_mutex);
+  first_instance_.reset();  // removes the block's name
+  // Removed now; at exit the names may belong to the next first instance.
+  os::CancelRemovalAtExit(names.block);
+  os::CancelRemovalAtExit(names.writer_mutex);
 }
 
 }  // namespace zev

@@ -10,6 +10,7 @@
 #include "instance/instance_testing.h"
 #include "instance/shared_block.h"
 #include "os/module.h"
+#include "os/named_mutex.h"
 #include "os/shared_memory.h"
 #include "support/test_support.h"
 #ifdef _WIN32
@@ -96,6 +97,7 @@ TEST(SingleInstanceGuard, LaterInstanceGivesUpInTimeWhenNoListenerTakesItsReques
     EXPECT_FALSE(later.SetUpAs(name, TestSettings(), {u"a"}, JvmState{})) << c.what;
     EXPECT_TRUE(later.IsLaterInstance()) << c.what;
     EXPECT_LT(steady_clock::now() - start, seconds(8)) << c.what;
+    os::NamedMutex::RemoveName(ObjectNamesFor(name).writer_mutex);  // made by the later instance
   }
 }
 
@@ -117,6 +119,7 @@ TEST(SingleInstanceGuard, LaterInstanceWaitsForAListenerThatIsStillStarting) {
   ASSERT_EQ(handed_over.wait_for(seconds(10)), std::future_status::ready);
   EXPECT_TRUE(handed_over.get());
   EXPECT_EQ(listener.Senders().size(), 1u);
+  os::NamedMutex::RemoveName(names.writer_mutex);
 }
 
 #ifdef _WIN32
@@ -155,6 +158,7 @@ TEST(SingleInstanceGuard, LaterInstanceRetriesAListenerPublishedBeforeItHasAQueu
   }
   slow.join();
   EXPECT_TRUE(served);
+  os::NamedMutex::RemoveName(names.writer_mutex);
 }
 #endif
 
@@ -253,6 +257,7 @@ TEST(SingleInstanceGuard, OverlappingLaterInstancesKeepTheirOwnArgumentsAndAnswe
   }
   EXPECT_EQ(received.size(), static_cast<size_t>(kLater));
   EXPECT_EQ(listener.Senders().size(), static_cast<size_t>(kLater)) << "every request taken exactly once";
+  os::NamedMutex::RemoveName(names.writer_mutex);
 }
 
 // --- a first instance in a process of its own ------------------------------------------------

@@ -45,4 +45,12 @@ class SharedMemory {
   std::unique_ptr<State> state_;
 };
 
+// Linux: names of POSIX shared memory objects (blocks, named mutexes) to remove when the
+// process ends through exit() (also from inside a VM that ends the process itself), for an
+// owner that may end without closing them; Cancel takes a name off the list again, once
+// the owner has removed it itself. Windows: nothing to do, kernel objects end with their
+// last handle.
+void RemoveNameAtExit(std::u16string_view name);
+void CancelRemovalAtExit(std::u16string_view name);
+
 }  // namespace zev::os

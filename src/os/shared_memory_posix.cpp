@@ -9,9 +9,13 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "os/handles_posix.h"
 #include "util/utf.h"
@@ -52,7 +56,41 @@ Opened OpenOnce(const std::string& name, size_t size, FileDescriptor& fd) {
   return static_cast<size_t>(status.st_size) < size ? Opened::kRetry : Opened::kOpener;
 }
 
+// The names RemoveNameAtExit keeps. Never destroyed: the exit handler runs while static
+// objects are being torn down.
+struct NamesAtExit {
+  std::mutex mutex;
+  std::vector<std::string> names;
+};
+
+NamesAtExit& RemovedAtExit() {
+  static NamesAtExit* const names = new NamesAtExit;
+  return *names;
+}
+
+void RemoveNamesNow() {
+  NamesAtExit& list = RemovedAtExit();
+  std::lock_guard lock(list.mutex);
+  for (const std::string& name : list.names) ::shm_unlink(name.c_str());
+  list.names.clear();
+}
+
 }  // namespace
+
+void RemoveNameAtExit(std::u16string_view name) {
+  static std::once_flag handler;
+  std::call_once(handler, [] { std::atexit(RemoveNamesNow); });
+  NamesAtExit& list = RemovedAtExit();
+  std::lock_guard lock(list.mutex);
+  list.names.push_back(Utf16ToUtf8(name));
+}
+
+void CancelRemovalAtExit(std::u16string_view name) {
+  NamesAtExit& list = RemovedAtExit();
+  std::lock_guard lock(list.mutex);
+  const std::string narrow = Utf16ToUtf8(name);
+  list.names.erase(std::remove(list.names.begin(), list.names.end(), narrow), list.names.end());
+}
 
 SharedMemory::SharedMemory() : state_(std::make_unique<State>()) {}
 SharedMemory::~SharedMemory() { Close(); }

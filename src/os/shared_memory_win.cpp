@@ -61,4 +61,7 @@ void SharedMemory::Abandon() {
   state_->owner = false;
 }
 
+void RemoveNameAtExit(std::u16string_view) {}
+void CancelRemovalAtExit(std::u16string_view) {}
+
 }  // namespace zev::os

@@ -214,10 +214,15 @@ TEST(SingleInstanceE2E, WithoutSecondaryMainTheLaterInstanceEndsWithTheFirstInst
   app.StartFirst();
   auto later = app.StartLater({"x"});
   EXPECT_EQ(later.wait_for(seconds(2)), std::future_status::timeout) << "nothing to answer with";
+  EXPECT_TRUE(fs::exists(app.BlockFile()));
   const ProcessResult first = app.StopFirst(7);
   EXPECT_EQ(first.exit_status, 7);
   EXPECT_NE(first.err.find("java.lang.NoSuchMethodError"), std::string::npos) << first.err;
   EXPECT_EQ(later.get().exit_status, 7);
+  // The program ended the VM itself, past the launcher's tear-down: its objects went all
+  // the same.
+  EXPECT_FALSE(fs::exists(app.BlockFile()));
+  EXPECT_FALSE(fs::exists(app.BlockFile().string() + "_upr_mtx"));
 }
 
 TEST(SingleInstanceE2E, LaterInstanceDuringTheRuntimeStartIsAnsweredAfterMainBegan) {
@@ -269,6 +274,7 @@ TEST(SingleInstanceE2E, ServedRequestsDoNotKeepTheProgramFromEnding) {
     const ProcessResult first = app.FirstResult();
     EXPECT_FALSE(first.timed_out) << provider;
     EXPECT_EQ(first.exit_status, 0) << provider << "\n" << first.err;
+    EXPECT_FALSE(fs::exists(app.BlockFile())) << provider;
   }
 }
 
