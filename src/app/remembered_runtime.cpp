@@ -1,7 +1,45 @@
 #include "app/remembered_runtime.h"
 
+#include "app/paths.h"
+#include "config/per_user_settings.h"
+#include "config/settings_store.h"
+
 namespace zev {
 
-void RememberChosenRuntime(const LauncherSettings&, const std::u16string&) {}
+namespace {
+
+constexpr std::u16string_view kJrePathKey = u"JRE Path";
+
+// A write whose failure nobody can act on: the runtime is used for this start either way.
+void WriteJrePath(const std::u16string& file, std::u16string_view folder) {
+  IniFileStore(file).SetValue(kSectionRuntime, kJrePathKey, folder);
+}
+
+std::u16string PerUserFile(const LauncherSettings& settings, std::u16string_view executable) {
+  return PerUserSettingsPath(executable, settings.product_name, settings.product_code, true);
+}
+
+}  // namespace
+
+void RememberChosenRuntimeFor(const LauncherSettings& settings, std::u16string_view folder,
+                              std::u16string_view module_path) {
+  const std::optional<std::u16string> ini = IniPathOf(module_path);
+  if (!ini) return;
+  if (settings.service) {
+    WriteJrePath(*ini, folder);
+    // The paired launcher's INI file is named after its executable the same way.
+    if (!settings.pair_product.empty()) {
+      if (const auto paired_ini = IniPathOf(settings.pair_product)) WriteJrePath(*paired_ini, folder);
+    }
+    return;
+  }
+  WriteJrePath(PerUserFile(settings, module_path), folder);
+  if (!settings.pair_product.empty()) WriteJrePath(PerUserFile(settings, settings.pair_product), folder);
+}
+
+void RememberChosenRuntime(const LauncherSettings& settings, const std::u16string& folder) {
+  const std::optional<std::u16string> module = ModulePath();
+  if (module) RememberChosenRuntimeFor(settings, folder, *module);
+}
 
 }  // namespace zev

@@ -1,18 +1,247 @@
 #include "instance/single_instance.h"
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "app/paths.h"
+#include "config/settings_store.h"
+#include "instance/request_channel.h"
+#include "instance/secondary_main.h"
+#include "instance/shared_block.h"
+#include "os/detached_thread.h"
+#include "os/event.h"
+#include "os/module.h"
+#include "os/named_mutex.h"
+#include "os/process_wait.h"
+#include "os/shared_memory.h"
+#include "os/thread.h"
+
 namespace zev {
+
+namespace {
+
+using std::chrono::steady_clock;
+
+// A later instance waits this long for the writers' mutex; each holder keeps it only until
+// the listener has copied its arguments.
+constexpr auto kWriterLockTimeout = std::chrono::seconds(30);
+// How long a later instance keeps trying to reach a listener that is not there yet (a
+// first instance still setting up), and the pause between tries.
+constexpr auto kListenerSearchTime = std::chrono::seconds(5);
+constexpr auto kRetryPause = std::chrono::milliseconds(10);
+// The listener acknowledges as soon as it has copied the arguments.
+constexpr auto kAckTimeout = std::chrono::seconds(5);
+// Starting and stopping the listener take a moment; this bounds them.
+constexpr auto kListenerStartStop = std::chrono::seconds(5);
+
+// What the request workers share with the guard. It lives as long as the last of them, so
+// a worker that outlives the guard touches nothing freed.
+struct WorkerContext {
+  std::u16string main_class;
+  os::Event ready;
+  std::atomic<JavaVM*> vm{nullptr};
+  std::atomic<bool> stopping{false};
+};
+
+struct WorkerTask {
+  std::shared_ptr<WorkerContext> context;
+  std::vector<std::u16string> arguments;
+  ForwardedRequest request;
+};
+
+void RequestWorker(void* argument) {
+  const std::unique_ptr<WorkerTask> task(static_cast<WorkerTask*>(argument));
+  WorkerContext& context = *task->context;
+  context.ready.Wait();
+  if (context.stopping) return;
+  JavaVM* vm = context.vm.load();
+  if (vm == nullptr) return;
+  const SecondaryCall call{context.main_class, std::move(task->arguments)};
+  CallSecondaryMain(vm, call, [&task](int32_t value) { task->request.Answer(value); });
+}
+
+// Hands the request to the listener the block names, trying again for a while when there
+// is none yet. The arguments are in the block already.
+bool ReachListener(RequestSender& sender, const void* block) {
+  const auto deadline = steady_clock::now() + kListenerSearchTime;
+  for (;;) {
+    // The listener's id is published last, so a non-zero one comes with the others.
+    const uint32_t listener_thread = LoadBlockField(block, kListenerThreadOffset);
+    const uint32_t request_id = LoadBlockField(block, kRequestIdOffset);
+    const uint32_t first_process = LoadBlockField(block, kProcessIdOffset);
+    if (listener_thread != 0 && request_id != 0) {
+      const SendResult result = sender.TrySend(listener_thread, request_id, first_process, kAckTimeout);
+      if (result == SendResult::kAccepted) return true;
+      if (result == SendResult::kRefused) return false;
+    }
+    if (steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kRetryPause);
+  }
+}
+
+}  // namespace
+
+struct SingleInstanceGuard::FirstInstance {
+  InstanceObjectNames names;
+  std::unique_ptr<os::SharedMemory> block;
+  RequestListener listener;
+  os::Thread thread;
+  os::Event published;
+  std::shared_ptr<WorkerContext> context = std::make_shared<WorkerContext>();
+};
+
+struct SingleInstanceGuard::LaterInstance {
+  InstanceObjectNames names;
+  std::unique_ptr<os::SharedMemory> block;
+  RequestSender sender;
+};
+
+namespace {
+
+// The listener thread: one worker per request, each with its own copy of the arguments.
+uint32_t ListenerRoutine(void* argument) {
+  auto& first = *static_cast<SingleInstanceGuard::FirstInstance*>(argument);
+  // The queue exists before the id is published, so a request posted at once is kept.
+  first.listener.PrepareThread();
+  StoreBlockField(first.block->Data(), kListenerThreadOffset, os::CurrentThreadId());
+  first.published.Set();
+  while (std::optional<ForwardedRequest> request = first.listener.Next()) {
+    // Copied before the acknowledgement lets the next later instance write the area; no
+    // worker ever reads the block.
+    const std::vector<unsigned char> area = CopyArgumentArea(first.block->Data());
+    auto task = std::make_unique<WorkerTask>(
+        WorkerTask{first.context, ReadForwardedArguments(area.data()), std::move(*request)});
+    task->request.Acknowledge();
+    // Without a worker the request goes unanswered, like one the program cannot take.
+    if (os::StartDetachedThread(RequestWorker, task.get())) task.release();
+  }
+  return 0;
+}
+
+// False when the listener did not end in time.
+bool StopListener(SingleInstanceGuard::FirstInstance& first) {
+  WorkerContext& context = *first.context;
+  context.vm = nullptr;
+  context.stopping = true;
+  context.ready.Set();  // workers still waiting leave without a reply
+  if (!first.thread.IsStarted()) return true;
+  const auto deadline = steady_clock::now() + kListenerStartStop;
+  while (first.thread.IsRunning()) {
+    if (steady_clock::now() >= deadline) return false;
+    first.listener.Stop(first.thread.Id());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  first.thread.Join();
+  return true;
+}
+
+}  // namespace
 
 SingleInstanceGuard::SingleInstanceGuard() = default;
 SingleInstanceGuard::~SingleInstanceGuard() { TearDown(); }
 
-bool SingleInstanceGuard::SetUp(const LauncherSettings&, const std::vector<std::u16string>&, const JvmState&) {
+bool SingleInstanceGuard::SetUp(const LauncherSettings& settings, const std::vector<std::u16string>& java_arguments,
+                                const JvmState& jvm) {
+  const auto ini = IniPath();
+  if (!ini) return true;
+  LayeredSettingsStore store(*ini);
+  if (store.GetValue(kSectionApplication, u"Application Type") == u"service") return true;
+  if (store.GetValue(kSectionApplication, u"Single Instance") != u"yes") return true;
+  const auto module = os::ModuleFileName();
+  if (!module) return true;
+  return SetUpAs(InstanceNameOf(*module), settings, java_arguments, jvm);
+}
+
+bool SingleInstanceGuard::SetUpAs(std::u16string_view instance_name, const LauncherSettings& settings,
+                                  const std::vector<std::u16string>& java_arguments, const JvmState& jvm) {
+  TearDown();
+  jvm_ = &jvm;
+  active_ = true;
+  const InstanceObjectNames names = ObjectNamesFor(instance_name);
+  auto block = std::make_unique<os::SharedMemory>();
+  if (!block->CreateOrOpen(names.block, kBlockSize)) {
+    active_ = false;
+    return true;
+  }
+  first_ = block->IsOwner();
+  if (first_) {
+    first_instance_ = std::make_unique<FirstInstance>();
+    first_instance_->names = names;
+    first_instance_->block = std::move(block);
+    if (!StartFirstInstance(settings)) {
+      // Runs as an ordinary launcher; the block goes, so the next start can be first.
+      first_instance_.reset();
+      active_ = false;
+    }
+    return true;
+  }
+  later_instance_ = std::make_unique<LaterInstance>();
+  later_instance_->names = names;
+  later_instance_->block = std::move(block);
+  return HandOver(java_arguments);
+}
+
+bool SingleInstanceGuard::StartFirstInstance(const LauncherSettings& settings) {
+  FirstInstance& first = *first_instance_;
+  void* block = first.block->Data();
+  first.context->main_class = settings.main_class;
+  first.context->ready.Create(true, first.names.ready_event);  // without it, no request is served
+  // The name may still belong to the event of a first instance that is just ending, which
+  // it has set; this first instance's program is not ready yet.
+  first.context->ready.Reset();
+  // A block taken over from a first instance that ended without closing it still names
+  // that one's listener.
+  StoreBlockField(block, kListenerThreadOffset, 0);
+  if (!first.listener.Open(first.names)) return false;
+  StoreBlockField(block, kRequestIdOffset, first.listener.RequestId());
+  StoreBlockField(block, kProcessIdOffset, os::CurrentProcessId());
+  first.published.Create(true);
+  if (!first.thread.Start(ListenerRoutine, &first, 0)) return false;
+  first.published.Wait(kListenerStartStop);
+  // A Java program may end the process itself, past the tear-down; the names still go.
+  os::RemoveNameAtExit(first.names.block);
+  os::RemoveNameAtExit(first.names.writer_mutex);
   return true;
 }
 
-int32_t SingleInstanceGuard::WaitForAnswer() { return -1; }
+bool SingleInstanceGuard::HandOver(const std::vector<std::u16string>& java_arguments) {
+  LaterInstance& later = *later_instance_;
+  if (EncodedArgumentsSize(java_arguments) > kRequestLimit) return false;
+  if (!later.sender.Open(later.names)) return false;
+  // Held from writing the area until the listener has copied it, so that later instances
+  // started together cannot overwrite each other's arguments.
+  os::NamedMutex writers;
+  if (!writers.Open(later.names.writer_mutex) || !writers.Lock(kWriterLockTimeout)) return false;
+  WriteArguments(later.block->Data(), java_arguments);
+  return ReachListener(later.sender, later.block->Data());
+}
 
-void SingleInstanceGuard::SetReady() {}
+int32_t SingleInstanceGuard::WaitForAnswer() {
+  return later_instance_ ? later_instance_->sender.WaitForAnswer() : -1;
+}
 
-void SingleInstanceGuard::TearDown() {}
+void SingleInstanceGuard::SetReady() {
+  if (!first_instance_ || jvm_ == nullptr) return;
+  first_instance_->context->vm = jvm_->vm;
+  first_instance_->context->ready.Set();
+}
+
+void SingleInstanceGuard::TearDown() {
+  later_instance_.reset();
+  if (!first_instance_) return;
+  if (!StopListener(*first_instance_)) {
+    // The listener still runs and reads the block: leave all it uses in place for the
+    // rest of the process.
+    first_instance_.release();
+    return;
+  }
+  const InstanceObjectNames names = first_instance_->names;
+  os::NamedMutex::RemoveName(names.writer_mutex);
+  first_instance_.reset();  // removes the block's name
+  // Removed now; at exit the names may belong to the next first instance.
+  os::CancelRemovalAtExit(names.block);
+  os::CancelRemovalAtExit(names.writer_mutex);
+}
 
 }  // namespace zev

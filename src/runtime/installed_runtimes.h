@@ -1,11 +1,22 @@
 // The runtimes installed on the machine: the vendors' registry keys on Windows, the runtime
 // folders under the search roots on Linux, filtered by the configured limits and ranked by
 // the configured preferences.
+//
+// The search is one algorithm over two kinds of source. A source lists the registrations
+// under each of the seven vendor keys and tells the home folder of each; everything else
+// (the limits, the kind and vendor switches, the library check, the ranking and the pick)
+// is the same for both.
 #pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "config/launcher_configuration.h"
+#include "runtime/library_choice.h"
 
 namespace zev {
 
@@ -14,7 +25,115 @@ struct InstalledRuntime {
   bool hand_over = false;  // found only among the 32-bit registrations: start the Pair Product
 };
 
-// The best installed runtime for the settings, or nothing.
+// Where installed runtimes are looked for besides the platform's fixed places.
+struct RuntimeSearchPlaces {
+  // Linux: the folders whose subfolders are runtimes, searched in this order; empty means
+  // /usr/lib/jvm. Windows reads the registry and ignores them.
+  std::vector<std::u16string> folder_roots;
+};
+
+// The best installed runtime for the settings, or nothing. The native (64-bit) registrations
+// are searched first; only when they yield nothing and a Pair Product is configured are the
+// 32-bit ones searched, and a runtime found there is to be handed over.
 std::optional<InstalledRuntime> FindInstalledRuntime(const LauncherSettings& settings);
+
+// The same with search places of the caller's own (tests give Linux their fixture roots).
+std::optional<InstalledRuntime> FindInstalledRuntimeIn(const LauncherSettings& settings,
+                                                       const RuntimeSearchPlaces& places);
+
+// --- building blocks, also used by the tests ---------------------------------------------
+
+enum class RuntimeKind : uint8_t { kJdk, kJre };
+enum class RuntimeVendor : uint8_t { kJavaSoft, kJRockit, kIbm };
+
+// One of the places vendors register their runtimes under.
+struct VendorKey {
+  const char16_t* path;            // below HKEY_LOCAL_MACHINE
+  RuntimeKind kind;
+  RuntimeVendor vendor;
+  bool jre_subfolder;              // a classic JDK: its runtime is the jre folder of its home
+  bool any_type_for_favor_server;  // the library check takes type 0 when "favor_server" is set
+};
+
+// The vendor keys in the order they are visited.
+inline constexpr VendorKey kVendorKeys[] = {
+    {u"Software\\JavaSoft\\JDK", RuntimeKind::kJdk, RuntimeVendor::kJavaSoft, false, false},
+    {u"Software\\JavaSoft\\JRE", RuntimeKind::kJre, RuntimeVendor::kJavaSoft, false, false},
+    {u"Software\\JavaSoft\\Java Development Kit", RuntimeKind::kJdk, RuntimeVendor::kJavaSoft, true, false},
+    {u"Software\\JavaSoft\\Java Runtime Environment", RuntimeKind::kJre, RuntimeVendor::kJavaSoft, false, true},
+    {u"Software\\JRockit\\Java Runtime Environment", RuntimeKind::kJre, RuntimeVendor::kJRockit, false, false},
+    {u"Software\\JRockit\\Java Development Kit", RuntimeKind::kJdk, RuntimeVendor::kJRockit, true, false},
+    {u"Software\\IBM\\Java2 Runtime Environment", RuntimeKind::kJre, RuntimeVendor::kIbm, false, false},
+};
+
+// One registered runtime as a source lists it.
+struct RuntimeRegistration {
+  std::u16string name;     // how the source finds it again (the subkey name; a Linux folder)
+  std::u16string version;  // the text its version is read from (the subkey name; JAVA_VERSION)
+};
+
+// A place registrations are read from: one registry view, or the Linux runtime folders.
+class RuntimeRegistrations {
+ public:
+  virtual ~RuntimeRegistrations() = default;
+  // The registrations under a vendor key in the source's own order; empty when the key is
+  // missing or cannot be read.
+  virtual std::vector<RuntimeRegistration> List(const VendorKey& key) = 0;
+  // The home folder a registration names, as written there; empty when it is missing,
+  // empty or cannot be read as text.
+  virtual std::u16string Home(const VendorKey& key, const RuntimeRegistration& registration) = 0;
+};
+
+enum class RegistrationView : uint8_t {
+  kNative,        // the registrations of runtimes this 64-bit launcher can load
+  kThirtyTwoBit,  // the 32-bit registrations (Windows: the registry's 32-bit view)
+};
+
+// The platform's source for a view. Never null; a source without registrations lists none.
+std::unique_ptr<RuntimeRegistrations> OpenRuntimeRegistrations(RegistrationView view,
+                                                              const RuntimeSearchPlaces& places);
+
+// The JVM library choice used to accept a runtime folder (ChooseJvmLibrary in the product).
+using JvmLibraryCheck = std::function<LibraryChoice(std::u16string_view folder, int32_t jvm_type)>;
+
+// One accepted registration.
+struct RuntimeCandidate {
+  JavaVersion version;
+  std::u16string folder;  // ending with a separator
+  bool server = false;    // the library check chose the server library
+  bool favoured = false;  // kind favoured and vendor favoured
+};
+
+// Whether the settings visit a vendor key at all.
+bool IsKeySearched(const VendorKey& key, const LauncherSettings& settings);
+
+// The accepted registrations of a source in the order found: keys in their order, each
+// key's registrations in the source's order, those outside the limits, without a home or
+// without a library of the configured type left out.
+std::vector<RuntimeCandidate> CollectCandidates(RuntimeRegistrations& source, const LauncherSettings& settings,
+                                                const JvmLibraryCheck& check);
+
+// Stable ranking: favoured first (only with kind ranking), then those with a server library
+// (only with "favor_server"), then the higher version; ties keep the order found.
+void RankCandidates(std::vector<RuntimeCandidate>& candidates, const LauncherSettings& settings);
+
+// The first ranked candidate matching the first preferred version that matches any; the
+// first ranked one when none does. Null for an empty list.
+const RuntimeCandidate* PickCandidate(const std::vector<RuntimeCandidate>& ranked,
+                                      const std::vector<std::u16string>& preferred_versions);
+
+// Collect, rank and pick over one source: the winner's folder, or nothing.
+std::optional<std::u16string> SearchRegistrations(RuntimeRegistrations& source, const LauncherSettings& settings,
+                                                  const JvmLibraryCheck& check);
+
+// The two passes over the native and the 32-bit source.
+std::optional<InstalledRuntime> SearchBothViews(RuntimeRegistrations& native,
+                                                       RuntimeRegistrations& thirty_two_bit,
+                                                       const LauncherSettings& settings,
+                                                       const JvmLibraryCheck& check);
+
+// The version a Linux runtime's `release` file gives: the value of JAVA_VERSION with its
+// quotation marks removed; empty when the file has no such line.
+std::u16string ReleaseFileVersion(std::string_view release_file);
 
 }  // namespace zev

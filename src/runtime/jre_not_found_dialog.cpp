@@ -1,7 +1,37 @@
 #include "runtime/jre_not_found_dialog.h"
 
+#include "app/messages.h"
+#include "os/file_system.h"
+
 namespace zev {
 
-RuntimeFolderChoice AskUserForRuntime(const LauncherSettings&) { return {}; }
+std::u16string RequirementText(const JavaVersion& minimum, const JavaVersion& maximum) {
+  const bool minimum_open = minimum.IsOpenBound();
+  const bool maximum_open = maximum.IsOpenBound();
+  if (minimum_open && maximum_open) return LoadText(kStrLatestVersion);
+  if (minimum_open) return FormatText(kStrMaximumVersion, {maximum.Format()});
+  if (maximum_open) return FormatText(kStrMinimumVersion, {minimum.Format()});
+  if (minimum == maximum) return FormatText(kStrVersionRequired, {minimum.Format()});
+  return FormatText(kStrVersionBetween, {minimum.Format(), maximum.Format()});
+}
+
+std::u16string JreNotFoundMessage(int32_t jvm_type, const JavaVersion& minimum, const JavaVersion& maximum) {
+  const uint16_t id = jvm_type == kJvmTypeServer ? kStrJreNotFoundServer : kStrJreNotFound;
+  return FormatText(id, {RequirementText(minimum, maximum)});
+}
+
+RuntimeFolderChoice BrowsedFolder(std::u16string_view path, int32_t jvm_type, const JvmLibraryCheck& check) {
+  RuntimeFolderChoice choice;
+  choice.folder = path;
+  if (choice.folder.empty() || choice.folder.back() != os::kPathSeparator) choice.folder.push_back(os::kPathSeparator);
+  choice.library = check(choice.folder, jvm_type).path;
+  return choice;
+}
+
+RuntimeFolderChoice AskUserForRuntime(const LauncherSettings& settings) {
+  const std::u16string message =
+      JreNotFoundMessage(settings.jvm_type, settings.minimum_version, settings.maximum_version);
+  return ShowJreNotFoundDialog(message, settings.jvm_type);
+}
 
 }  // namespace zev

@@ -1,11 +1,17 @@
 // The "JRE Not Found" dialog: tells the user which runtime the application needs and lets
 // them browse for a runtime folder.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "config/launcher_configuration.h"
+#include "runtime/installed_runtimes.h"
 
 namespace zev {
+
+// The page the dialog links to for downloading a runtime.
+inline constexpr std::u16string_view kJavaDownloadPage = u"https://www.java.com/download/";
 
 struct RuntimeFolderChoice {
   bool confirmed = false;
@@ -16,5 +22,25 @@ struct RuntimeFolderChoice {
 // Shows the dialog (Linux: the requirement message on standard error, counted as
 // cancelled). Not confirmed when the user cancels or the dialog cannot be shown.
 RuntimeFolderChoice AskUserForRuntime(const LauncherSettings& settings);
+
+// Which versions the application needs, from the configured limits: "latest version",
+// "maximum version 1.8", "minimum version 1.8", "version 1.8 is required" or "version
+// between 1.8 and 11" in the selected language. A limit that is an open bound is no limit.
+std::u16string RequirementText(const JavaVersion& minimum, const JavaVersion& maximum);
+
+// The dialog's message: the requirement text in the server-JVM wording for "JVM Type"
+// "server", in the general wording otherwise.
+std::u16string JreNotFoundMessage(int32_t jvm_type, const JavaVersion& minimum, const JavaVersion& maximum);
+
+// What browsing to `path` makes of the dialog's choice: the folder with a separator appended
+// unless it ends with one (a drive root keeps its single one) and the library `check` finds
+// in it; not confirmed.
+RuntimeFolderChoice BrowsedFolder(std::u16string_view path, int32_t jvm_type, const JvmLibraryCheck& check);
+
+// Shows the dialog with a prepared message; `check` decides which folders offer a library.
+// Windows: modal, owned by the calling thread's active window, in the selected language.
+// Linux: the message and the download page on standard error, not confirmed.
+RuntimeFolderChoice ShowJreNotFoundDialog(const std::u16string& message, int32_t jvm_type,
+                                          const JvmLibraryCheck& check = ChooseJvmLibrary);
 
 }  // namespace zev

@@ -1,7 +1,8 @@
 // The exports of the stand-in jvm.dll and the invocation interface. Variants leave out an
 // export (STANDIN_WITHOUT_CREATE_VM, STANDIN_WITHOUT_DEFAULT_ARGS,
 // STANDIN_WITHOUT_BOOT_FINDER). The environment variable ZEV_STANDIN_CREATE_RESULT makes
-// JNI_CreateJavaVM fail with that code.
+// JNI_CreateJavaVM fail with that code; ZEV_STANDIN_CREATE_DELAY makes it take that many
+// milliseconds.
 #define _JNI_IMPLEMENTATION_
 #include <windows.h>
 
@@ -128,6 +129,8 @@ jint CreateVm(const JavaVMInitArgs* arguments) {
   if (created) return JNI_EEXIST;
   const std::wstring forced = EnvironmentValue(L"ZEV_STANDIN_CREATE_RESULT");
   if (!forced.empty()) return static_cast<jint>(std::wcstol(forced.c_str(), nullptr, 10));
+  const std::wstring delay = EnvironmentValue(L"ZEV_STANDIN_CREATE_DELAY");
+  if (!delay.empty()) ::Sleep(static_cast<DWORD>(std::wcstoul(delay.c_str(), nullptr, 10)));
   if (arguments->version != JNI_VERSION_1_2 && arguments->version < JNI_VERSION_1_4) return JNI_EVERSION;
   const jint result = ReadOptions(arguments);
   if (result != JNI_OK) return result;

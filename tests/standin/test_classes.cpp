@@ -79,6 +79,78 @@ void Report(const std::vector<std::u16string>&) {
   Record("stack " + std::to_string(high - low));
 }
 
+// --- single instance: what tests/java/instance does ----------------------------------------
+// Each call is recorded as "instance: <call> [argument]...". main waits for the file that
+// ZEV_INSTANCE_STOP names and ends the VM with the number in it (or returns when it says
+// "return"); "hold" as the first
+// argument keeps secondaryMain until the ZEV_INSTANCE_RELEASE file exists.
+
+std::string Described(const std::string& call, const std::vector<std::u16string>& texts) {
+  std::string line = "instance: " + call;
+  for (const std::u16string& text : texts) line += " [" + Utf8(text) + "]";
+  return line;
+}
+
+// Waits (two minutes at most) for the file the variable names; its text.
+std::string AwaitFile(const wchar_t* variable) {
+  wchar_t path[32768];
+  if (::GetEnvironmentVariableW(variable, path, 32768) == 0) return {};
+  for (int i = 0; i < 12000 && ::GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES; ++i) ::Sleep(10);
+  HANDLE file = ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  char text[64] = {};
+  DWORD read = 0;
+  ::ReadFile(file, text, sizeof text - 1, &read, nullptr);
+  ::CloseHandle(file);
+  return std::string(text, read);
+}
+
+Method InstanceMain() {
+  return {"main", kMainSignature, true, [](Object*, const Arguments& arguments) {
+            Record(Described("main", ArgumentTexts(arguments)));
+            const std::string code = AwaitFile(L"ZEV_INSTANCE_STOP");
+            if (code != "return") ExitVm(code.empty() ? 0 : std::stoi(code));
+            return jvalue{};
+          }};
+}
+
+void HoldIfAsked(const std::vector<std::u16string>& texts) {
+  if (!texts.empty() && texts[0] == u"hold") AwaitFile(L"ZEV_INSTANCE_RELEASE");
+}
+
+jvalue VoidSecondaryMain(Object*, const Arguments& arguments) {
+  const std::vector<std::u16string> texts = ArgumentTexts(arguments);
+  Record(Described("secondary", texts));
+  HoldIfAsked(texts);
+  Record(Described("returned", texts));
+  return jvalue{};
+}
+
+// A first argument that is a number n answers n + 100, "throw" throws, all else -5.
+jvalue IntSecondaryMain(Object*, const Arguments& arguments) {
+  const std::vector<std::u16string> texts = ArgumentTexts(arguments);
+  Record(Described("secondary", texts));
+  HoldIfAsked(texts);
+  jvalue answer{};
+  if (!texts.empty() && texts[0] == u"throw") {
+    ThrowNew("java/lang/IllegalStateException", u"secondaryMain throws");
+    return answer;
+  }
+  answer.i = -5;
+  const std::string first = texts.empty() ? "" : Utf8(texts[0]);
+  if (!first.empty() && first.find_first_not_of("-0123456789") == std::string::npos) answer.i = std::stoi(first) + 100;
+  Record("instance: returned " + std::to_string(answer.i));
+  return answer;
+}
+
+void RegisterInstanceClasses() {
+  DefineClass("instance/VoidForm", "java/lang/Object",
+              {InstanceMain(), {"secondaryMain", "([Ljava/lang/String;)V", true, VoidSecondaryMain}});
+  DefineClass("instance/IntForm", "java/lang/Object",
+              {InstanceMain(), {"secondaryMain", "([Ljava/lang/String;)I", true, IntSecondaryMain}});
+  DefineClass("instance/NoSecondary", "java/lang/Object", {InstanceMain()});
+}
+
 }  // namespace
 
 void RegisterTestClasses() {
@@ -90,6 +162,7 @@ void RegisterTestClasses() {
   DefineMain("zevtest/Report", Report);
   DefineMain("zevtest/Hello", [](const std::vector<std::u16string>&) { Println(SystemOut(), u"Hello"); });
   DefineClass("zevtest/NoMain", "java/lang/Object", {{"notMain", "([Ljava/lang/String;)I", true, nullptr}});
+  RegisterInstanceClasses();
 }
 
 }  // namespace standin

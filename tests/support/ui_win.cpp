@@ -110,9 +110,10 @@ HWND OwnerOf(HWND window) { return ::GetWindow(window, GW_OWNER); }
 
 bool IsControlEnabled(HWND control) { return ::IsWindowEnabled(control) != FALSE; }
 
-bool SaveScreenshot(const std::filesystem::path& file) {
-  const int width = ::GetSystemMetrics(SM_CXSCREEN);
-  const int height = ::GetSystemMetrics(SM_CYSCREEN);
+namespace {
+
+// Writes a part of the screen as a 24-bit BMP file.
+bool SaveScreenArea(int left, int top, int width, int height, const std::filesystem::path& file) {
   HDC screen = ::GetDC(nullptr);
   if (!screen) return false;
   HDC memory = ::CreateCompatibleDC(screen);
@@ -128,7 +129,7 @@ bool SaveScreenshot(const std::filesystem::path& file) {
   bool ok = false;
   if (bitmap) {
     HGDIOBJ old = ::SelectObject(memory, bitmap);
-    ::BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+    ::BitBlt(memory, 0, 0, width, height, screen, left, top, SRCCOPY);
     ::SelectObject(memory, old);
     const uint32_t stride = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
     const uint32_t image_size = stride * static_cast<uint32_t>(height);
@@ -148,6 +149,24 @@ bool SaveScreenshot(const std::filesystem::path& file) {
   ::DeleteDC(memory);
   ::ReleaseDC(nullptr, screen);
   return ok;
+}
+
+}  // namespace
+
+bool SaveScreenshot(const std::filesystem::path& file) {
+  return SaveScreenArea(0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), file);
+}
+
+bool SaveWindowScreenshot(HWND window, const std::filesystem::path& file) {
+  // Tests running at the same time share the display: the window is raised above theirs.
+  ::SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  ::Sleep(300);
+  RECT rect{};
+  const bool saved = ::GetWindowRect(window, &rect) &&
+                     SaveScreenArea(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, file);
+  ::SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  return saved;
 }
 
 std::filesystem::path ScreenshotFolder() { return std::filesystem::path(ZEV_TEST_BINARY_DIR) / "screenshots"; }

@@ -44,6 +44,10 @@ bool IsControlEnabled(HWND control);
 // Writes the whole screen as a 24-bit BMP file. False when the screen cannot be read.
 bool SaveScreenshot(const std::filesystem::path& file);
 
+// Writes the part of the screen a window covers, with the window raised above all others
+// first (other test programs share the display). False when the screen cannot be read.
+bool SaveWindowScreenshot(HWND window, const std::filesystem::path& file);
+
 // The folder screenshots are written to (the build tree's screenshots folder).
 std::filesystem::path ScreenshotFolder();
 

@@ -1,0 +1,87 @@
+// Where a runtime chosen in the JRE-not-found dialog is remembered.
+#include "app/remembered_runtime.h"
+
+#include <gtest/gtest.h>
+
+#include "config/settings_store.h"
+#include "os/file_system.h"
+#include "support/test_support.h"
+
+namespace zev {
+namespace {
+
+using test::PathText;
+namespace fs = std::filesystem;
+
+#ifdef _WIN32
+constexpr char16_t kDataVariable[] = u"APPDATA";
+constexpr char kExe[] = ".exe";
+#else
+constexpr char16_t kDataVariable[] = u"XDG_CONFIG_HOME";
+constexpr char kExe[] = "";
+#endif
+
+std::u16string JrePathIn(const fs::path& file) {
+  return IniFileStore(PathText(file)).GetValue(kSectionRuntime, u"JRE Path");
+}
+
+class Remembering : public testing::Test {
+ protected:
+  void SetUp() override {
+    settings_.product_name = u"My Tool: Pro";
+    settings_.product_code = u"{1234}";
+  }
+
+  fs::path Launcher(const std::string& name) const { return app_ / (name + kExe); }
+  fs::path PerUser(const std::string& name) const { return data_ / "My Tool Pro" / "{1234}" / (name + ".ini"); }
+
+  test::TempDir data_, app_;
+  test::ScopedEnvironmentVariable data_folder_{kDataVariable, PathText(data_.Path())};
+  LauncherSettings settings_;
+  const std::u16string folder_ = PathText(app_ / "jre") + os::kPathSeparator;
+};
+
+TEST_F(Remembering, OrdinaryApplicationWritesThePerUserFileAndCreatesItsFolders) {
+  RememberChosenRuntimeFor(settings_, folder_, PathText(Launcher("tool")));
+  EXPECT_EQ(JrePathIn(PerUser("tool")), folder_);
+  EXPECT_FALSE(fs::exists(app_ / "tool.ini"));
+  EXPECT_FALSE(fs::exists(PerUser("tool32")));
+}
+
+TEST_F(Remembering, OrdinaryApplicationAlsoWritesThePairedLaunchersPerUserFile) {
+  settings_.pair_product = PathText(Launcher("tool32"));
+  RememberChosenRuntimeFor(settings_, folder_, PathText(Launcher("tool")));
+  EXPECT_EQ(JrePathIn(PerUser("tool")), folder_);
+  EXPECT_EQ(JrePathIn(PerUser("tool32")), folder_);
+  EXPECT_FALSE(fs::exists(app_ / "tool32.ini"));
+}
+
+TEST_F(Remembering, ServiceWritesTheIniFilesBesideBothLaunchers) {
+  settings_.service = true;
+  settings_.pair_product = PathText(Launcher("tool32"));
+  test::WriteFile(app_ / "tool.ini", "[Java Runtime Environment]\r\nMain Class=app.Main\r\n");
+  RememberChosenRuntimeFor(settings_, folder_, PathText(Launcher("tool")));
+  EXPECT_EQ(JrePathIn(app_ / "tool.ini"), folder_);
+  EXPECT_EQ(IniFileStore(PathText(app_ / "tool.ini")).GetValue(kSectionRuntime, u"Main Class"), u"app.Main");
+  EXPECT_EQ(JrePathIn(app_ / "tool32.ini"), folder_);
+  EXPECT_FALSE(fs::exists(data_ / "My Tool Pro"));
+}
+
+#ifdef _WIN32
+TEST_F(Remembering, ServicePairProductWithoutADotHasNoIniFile) {
+  settings_.service = true;
+  const fs::path plain = app_ / "bin" / "tool32";
+  settings_.pair_product = PathText(plain);
+  RememberChosenRuntimeFor(settings_, folder_, PathText(Launcher("tool")));
+  EXPECT_EQ(JrePathIn(app_ / "tool.ini"), folder_);
+  EXPECT_FALSE(fs::exists(app_ / "bin"));
+}
+
+TEST_F(Remembering, NothingIsWrittenWhenTheIniPathCannotBeFormed) {
+  RememberChosenRuntimeFor(settings_, folder_, PathText(app_ / "tool"));
+  EXPECT_FALSE(fs::exists(data_ / "My Tool Pro"));
+}
+#endif
+
+}  // namespace
+}  // namespace zev

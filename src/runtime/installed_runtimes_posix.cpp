@@ -1,0 +1,164 @@
+#ifdef _WIN32
+#error "POSIX implementation"
+#endif
+// Linux has no registry of runtimes: every folder under the search roots is one (by default
+// /usr/lib/jvm, where the distribution's packages install theirs). Its version comes from
+// its `release` file; it is a JDK when it has bin/javac. Every Linux runtime counts as a
+// JavaSoft one, so it answers the two plain JavaSoft keys (JDK and JRE) only.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "os/handles_posix.h"
+#include "runtime/installed_runtimes.h"
+#include "util/utf.h"
+
+namespace zev {
+
+namespace {
+
+constexpr char kDefaultRoot[] = "/usr/lib/jvm";
+// A release file is a few kilobytes; anything longer is not one.
+constexpr size_t kReleaseFileLimit = 64 * 1024;
+
+struct RuntimeFolder {
+  std::string path;       // root/name, as found
+  std::string real_path;  // with every link resolved, to tell aliases apart
+  bool is_link = false;
+  RuntimeKind kind = RuntimeKind::kJre;
+  std::u16string version;
+};
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+std::string ReadSmallFile(const std::string& path) {
+  os::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file) return {};
+  std::string content;
+  char buffer[4096];
+  while (content.size() < kReleaseFileLimit) {
+    const ssize_t n = ::read(file.Get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    content.append(buffer, static_cast<size_t>(n));
+  }
+  return content;
+}
+
+// The subfolders of a root in name order, folders reached through links included.
+std::vector<std::string> SubfolderNames(const std::string& root) {
+  std::vector<std::string> names;
+  os::DirectoryStream dir(::opendir(root.c_str()));
+  if (!dir) return names;
+  while (const dirent* entry = ::readdir(dir.Get())) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat info {};
+    if (::stat((root + "/" + name).c_str(), &info) == 0 && S_ISDIR(info.st_mode)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::optional<RuntimeFolder> DescribeFolder(const std::string& path) {
+  char resolved[PATH_MAX];
+  if (::realpath(path.c_str(), resolved) == nullptr) return std::nullopt;
+  struct stat link_info {};
+  RuntimeFolder folder;
+  folder.path = path;
+  folder.real_path = resolved;
+  folder.is_link = ::lstat(path.c_str(), &link_info) == 0 && S_ISLNK(link_info.st_mode);
+  folder.kind = Exists(path + "/bin/javac") ? RuntimeKind::kJdk : RuntimeKind::kJre;
+  folder.version = ReleaseFileVersion(ReadSmallFile(path + "/release"));
+  return folder;
+}
+
+// Distributions install one runtime under several names (java-17-openjdk-amd64 and the
+// link java-1.17.0-openjdk-amd64). Each runtime is listed once: under its real folder when
+// that is among the names, else under its first name.
+std::vector<RuntimeFolder> WithoutAliases(std::vector<RuntimeFolder> folders) {
+  std::vector<RuntimeFolder> kept;
+  for (RuntimeFolder& folder : folders) {
+    auto same = std::find_if(kept.begin(), kept.end(),
+                             [&](const RuntimeFolder& k) { return k.real_path == folder.real_path; });
+    if (same == kept.end()) {
+      kept.push_back(std::move(folder));
+    } else if (same->is_link && !folder.is_link) {
+      *same = std::move(folder);
+    }
+  }
+  return kept;
+}
+
+class FolderRegistrations : public RuntimeRegistrations {
+ public:
+  FolderRegistrations(const RuntimeSearchPlaces& places, RegistrationView view) : view_(view) {
+    for (const std::u16string& root : places.folder_roots) roots_.push_back(Utf16ToUtf8(root));
+    if (roots_.empty()) roots_.push_back(kDefaultRoot);
+  }
+
+  std::vector<RuntimeRegistration> List(const VendorKey& key) override {
+    std::vector<RuntimeRegistration> registrations;
+    if (!scanned_) Scan();
+    const bool plain_javasoft = key.vendor == RuntimeVendor::kJavaSoft && !key.jre_subfolder &&
+                                !key.any_type_for_favor_server;
+    if (!plain_javasoft) return registrations;
+    for (const RuntimeFolder& folder : folders_) {
+      if (folder.kind == key.kind) registrations.push_back({Utf8ToUtf16(folder.path), folder.version});
+    }
+    return registrations;
+  }
+
+  std::u16string Home(const VendorKey&, const RuntimeRegistration& registration) override {
+    return registration.name;
+  }
+
+ private:
+  // Looked at once, when first asked: the 32-bit pass seldom runs.
+  void Scan() {
+    std::vector<RuntimeFolder> found;
+    for (std::string root : roots_) {
+      while (root.size() > 1 && root.back() == '/') root.pop_back();
+      const std::string prefix = root == "/" ? root : root + "/";
+      for (const std::string& name : SubfolderNames(root)) {
+        std::optional<RuntimeFolder> folder = DescribeFolder(prefix + name);
+        if (folder && InView(*folder, view_)) found.push_back(std::move(*folder));
+      }
+    }
+    folders_ = WithoutAliases(std::move(found));
+    scanned_ = true;
+  }
+
+  // A 32-bit runtime (its core library an ELF32 image) plays the part of a registration in
+  // the registry's 32-bit view: only the paired launcher can run it.
+  static bool InView(const RuntimeFolder& folder, RegistrationView view) {
+    const bool thirty_two_bit = IsThirtyTwoBitLibrary(Utf8ToUtf16(folder.path + "/lib/libjava.so"));
+    return thirty_two_bit == (view == RegistrationView::kThirtyTwoBit);
+  }
+
+  std::vector<std::string> roots_;
+  const RegistrationView view_;
+  bool scanned_ = false;
+  std::vector<RuntimeFolder> folders_;
+};
+
+}  // namespace
+
+std::unique_ptr<RuntimeRegistrations> OpenRuntimeRegistrations(RegistrationView view,
+                                                              const RuntimeSearchPlaces& places) {
+  return std::make_unique<FolderRegistrations>(places, view);
+}
+
+}  // namespace zev

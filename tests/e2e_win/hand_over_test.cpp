@@ -1,0 +1,135 @@
+// The hand-over to a paired launcher: a runtime registered only in the 32-bit registry view
+// and a "Pair Product" make the launcher start the paired program with its own command line,
+// and with "Pair Return Code" end with that program's exit code.
+#include <gtest/gtest.h>
+
+#include "support/process_win.h"
+#include "support/registry_fixture_win.h"
+#include "support/test_support.h"
+#include "support/ui_win.h"
+
+namespace zev::test {
+namespace {
+
+const std::wstring kJre = L"Software\\JavaSoft\\JRE";
+
+std::string Utf8(const std::wstring& text) { return U8(std::u16string(text.begin(), text.end())); }
+std::wstring Wide(std::string_view ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
+fs::path PairedLauncherBinary() { return LauncherBinary().parent_path() / "zev_paired_launcher.exe"; }
+
+class HandOverE2E : public testing::Test {
+ protected:
+  void SetUp() override {
+    MakeRuntimeFolder(runtimes_ / "jre8x86", {"client"});
+    registry_.Register(View::kThirtyTwoBit, kJre, L"1.8.0_202", runtimes_ / "jre8x86");
+    fs::copy_file(PairedLauncherBinary(), paired_);
+    options_.environment[L"ZEV_PAIRED_RECORD"] = record_.wstring();
+    options_.environment[L"APPDATA"] = runtimes_.Path().wstring();
+  }
+
+  void WriteIni(const std::string& pair_product, bool return_code) {
+    launcher_.WriteIni("[Java Runtime Environment]\r\nMain Class=app.Main\r\n[Application]\r\nPair Product=" +
+                       pair_product + "\r\n" + (return_code ? "Pair Return Code=yes\r\n" : ""));
+  }
+
+  // The lines the paired launcher wrote, once it has written `count` of them.
+  std::vector<std::string> RecordLines(size_t count, DWORD timeout_ms = 20000) const {
+    const ULONGLONG deadline = ::GetTickCount64() + timeout_ms;
+    for (;;) {
+      std::vector<std::string> lines;
+      std::string text = ReadFile(record_);
+      for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(text.substr(start, end - start));
+      }
+      if (lines.size() >= count || ::GetTickCount64() > deadline) return lines;
+      ::Sleep(20);
+    }
+  }
+
+  RuntimeRegistryFixture registry_;
+  TempDir runtimes_;
+  StagedLauncher launcher_{"tool"};
+  const fs::path paired_ = launcher_.Folder() / "tool32.exe";
+  const fs::path record_ = runtimes_ / "paired-record.txt";
+  WinProcessOptions options_;
+};
+
+TEST_F(HandOverE2E, PairReturnCodeEndsWithThePairedLaunchersCodeAndItGetsTheWholeCommandLine) {
+  WriteIni(paired_.string(), true);
+  for (const char* code : {"1234567", "-5", "0"}) {
+    SCOPED_TRACE(code);
+    fs::remove(record_);
+    options_.environment[L"ZEV_PAIRED_EXIT_CODE"] = Wide(code);
+    const std::wstring arguments = L"first \"two words\"  -nosplash";
+    const auto exit_code = RunToExit(launcher_.Executable(), arguments, options_, 60000);
+    ASSERT_TRUE(exit_code.has_value()) << "the launcher did not end";
+    EXPECT_EQ(static_cast<int32_t>(*exit_code), std::stoi(code));
+    const std::vector<std::string> lines = RecordLines(2);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "\"" + launcher_.Executable().string() + "\" " + Utf8(arguments));
+    EXPECT_EQ(lines[1], "ended");
+  }
+  // Nothing was remembered: the runtime came from the registry, not from the dialog.
+  EXPECT_FALSE(fs::exists(runtimes_ / "Zev Test"));
+}
+
+TEST_F(HandOverE2E, WithoutPairReturnCodeTheLauncherEndsWithZeroAtOnce) {
+  WriteIni(paired_.string(), false);
+  const fs::path release = runtimes_ / "release-paired";
+  options_.environment[L"ZEV_PAIRED_WAIT_FOR"] = release.wstring();
+  options_.environment[L"ZEV_PAIRED_EXIT_CODE"] = L"77";
+  const auto exit_code = RunToExit(launcher_.Executable(), L"arg", options_, 20000);
+  ASSERT_TRUE(exit_code.has_value()) << "the launcher waited for the paired launcher";
+  EXPECT_EQ(*exit_code, 0u);
+  const std::vector<std::string> started = RecordLines(1);
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0], "\"" + launcher_.Executable().string() + "\" arg");
+  WriteFile(release, "");
+  EXPECT_EQ(RecordLines(2).size(), 2u) << "the paired launcher did not end";
+}
+
+TEST_F(HandOverE2E, PairedLauncherThatCannotBeStartedEndsWithZeroSilently) {
+  WriteFile(launcher_.Folder() / "not-a-program.exe", "this is text");
+  const std::string cases[] = {(launcher_.Folder() / "missing.exe").string(),
+                               (launcher_.Folder() / "not-a-program.exe").string(), launcher_.Folder().string()};
+  for (const std::string& pair : cases) {
+    for (bool return_code : {true, false}) {
+      SCOPED_TRACE(pair + (return_code ? " with Pair Return Code" : ""));
+      WriteIni(pair, return_code);
+      WinProcess process = StartProcess(launcher_.Executable(), L"", options_);
+      ASSERT_TRUE(process.Started());
+      const bool ended = process.Wait(30000);
+      if (!ended) process.Kill();
+      ASSERT_TRUE(ended) << "the launcher did not end";
+      EXPECT_EQ(process.ExitCode(), 0u);
+      EXPECT_TRUE(TopLevelWindows(process.Id()).empty());
+    }
+  }
+}
+
+TEST_F(HandOverE2E, NativeRuntimeIsNotHandedOver) {
+  // With a runtime in the native view the launcher loads it itself: the stand-in library
+  // is an empty file, so the launch fails without starting the paired launcher.
+  MakeRuntimeFolder(runtimes_ / "jre17", {"client"});
+  registry_.Register(View::kNative, kJre, L"17", runtimes_ / "jre17");
+  WriteIni(paired_.string(), true);
+  WinProcess process = StartProcess(launcher_.Executable(), L"", options_);
+  ASSERT_TRUE(process.Started());
+  std::wstring message;
+  const ULONGLONG deadline = ::GetTickCount64() + 30000;
+  while (!process.Wait(50) && ::GetTickCount64() < deadline) {
+    HWND box = WaitForDialog(process.Handle(), process.Id(), 100);
+    if (box) {
+      message = MessageBoxText(box);
+      PressButton(box, IDOK);
+    }
+  }
+  if (!process.Wait(0)) process.Kill();
+  EXPECT_EQ(process.ExitCode(), 0xFFFFFFFFu);
+  EXPECT_FALSE(fs::exists(record_));
+  if (!message.empty()) EXPECT_NE(message.find((runtimes_ / "jre17").wstring()), std::wstring::npos) << Utf8(message);
+}
+
+}  // namespace
+}  // namespace zev::test
