@@ -33,7 +33,12 @@ TEST(SplashE2E, MainClassNotFoundBoxIsOwnedByTheSplash) {
   const WinProcess process = splash.Start();
   HWND window = WaitForSplash(process);
   ASSERT_NE(window, nullptr);
-  const DialogSeen seen = AnswerDialog(process, 0, IDOK, "splash-owns-215.bmp");
+  // A picture of the splash with the box in front of it (an owned window stays above its
+  // owner when the owner is raised).
+  if (WaitForDialog(process.Handle(), process.Id(), 20000)) {
+    SaveWindowScreenshot(window, ScreenshotFolder() / "splash-owns-215.bmp");
+  }
+  const DialogSeen seen = AnswerDialog(process, 0, IDOK);
   EXPECT_EQ(seen.text, L"Could not find the main class com/example/App.\n");
   EXPECT_EQ(seen.owner, window);
   EXPECT_EQ(seen.exit_code, kFailed);
