@@ -33,8 +33,6 @@ Outcome StartAndWatch(const fs::path& executable, const std::wstring& arguments 
     return outcome;
   }
   if (HWND box = WaitForDialog(process.Handle(), process.Id(), 30000)) {
-    // A box can be visible a moment before its text control is filled in.
-    for (int i = 0; i < 50 && MessageBoxText(box).empty(); ++i) ::Sleep(100);
     outcome.box_text = MessageBoxText(box);
     if (*outcome.box_text != kMessage210) {
       process.Kill();
