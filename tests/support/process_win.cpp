@@ -89,11 +89,17 @@ WinProcess StartProcess(const std::filesystem::path& executable, const std::wstr
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
   const std::wstring cwd = options.working_directory.wstring();
-  if (!::CreateProcessW(executable.wstring().c_str(), writable.data(), nullptr, nullptr, FALSE,
-                        CREATE_UNICODE_ENVIRONMENT, environment.data(), cwd.empty() ? nullptr : cwd.c_str(),
-                        &startup, &info)) {
-    return {};
+  // Under load (a hundred launchers started at once beside other tests) Wine now and then
+  // refuses a start for a moment; a test is about the launcher, not about that, so try again.
+  bool started = false;
+  for (int attempt = 0; attempt < 10 && !started; ++attempt) {
+    if (attempt > 0) ::Sleep(200);
+    started = ::CreateProcessW(executable.wstring().c_str(), writable.data(), nullptr, nullptr, FALSE,
+                               CREATE_UNICODE_ENVIRONMENT, environment.data(), cwd.empty() ? nullptr : cwd.c_str(),
+                               &startup, &info) != FALSE;
+    if (!started && ::GetLastError() == ERROR_FILE_NOT_FOUND) break;
   }
+  if (!started) return {};
   ::CloseHandle(info.hThread);
   return WinProcess(info.hProcess, info.dwProcessId);
 }
