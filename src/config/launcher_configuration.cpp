@@ -5,8 +5,10 @@
 #include "config/settings_readers.h"
 #include "config/setting_reads.h"
 #include "config/settings_store.h"
+#include "os/file_system.h"
 #include "os/folders.h"
 #include "os/trace.h"
+#include "util/path.h"
 #include "util/split_string.h"
 #include "util/strings.h"
 
@@ -115,8 +117,20 @@ std::optional<Failure> ReadLauncherConfigurationFrom(const std::u16string& ini_p
   if (main_class.empty()) return Failure(kStrNoMainClass);
   settings.main_class = ReplaceAll(main_class, u'.', u'/');
   ReadApplicationFlags(layered, settings);
+  if (PairProductNamesThisLauncher(settings.pair_product, executable_path)) {
+    os::Trace(u"pair product ", settings.pair_product, u" is this launcher itself: taken as none");
+    settings.pair_product.clear();
+  }
   settings.search_other_runtimes = !IsNo(layered.GetValue(kSectionRuntime, kKeySearchOtherRuntimes));
   return std::nullopt;
+}
+
+bool PairProductNamesThisLauncher(std::u16string_view pair_product, const std::u16string& executable_path) {
+  if (pair_product.empty()) return false;
+  const std::optional<std::u16string> pair =
+      os::ResolvedPath(ResolveFromLauncherFolder(pair_product, LauncherFolderOf(executable_path)));
+  const std::optional<std::u16string> self = os::ResolvedPath(executable_path);
+  return pair && self && os::FileNameCaseKey(*pair) == os::FileNameCaseKey(*self);
 }
 
 std::optional<Failure> ReadLauncherConfiguration(const LaunchContext& context, LauncherSettings& settings) {

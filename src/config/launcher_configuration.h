@@ -71,10 +71,16 @@ bool IsNo(std::u16string_view value);   // "No" without regard to case
 // Reads the configuration into `settings`. `ini_path` is the INI file beside the launcher;
 // the per-user settings file of `executable_path` is consulted for "JRE Path" when the
 // application is not a service and the file exists. Failure 210 when no main class is
-// configured; later keys are then not read.
+// configured; later keys are then not read. A Pair Product that names this launcher
+// itself is left empty (PairProductNamesThisLauncher).
 std::optional<Failure> ReadLauncherConfigurationFrom(const std::u16string& ini_path,
                                                      const std::u16string& executable_path,
                                                      LauncherSettings& settings);
+
+// Whether a "Pair Product" value names the launcher at `executable_path` itself (through any
+// link, in any case the platform ignores). Such a launcher would hand each start over to a
+// new copy of itself without end, so the configuration takes it as no Pair Product.
+bool PairProductNamesThisLauncher(std::u16string_view pair_product, const std::u16string& executable_path);
 
 // ReadLauncherConfigurationFrom for the launcher of `context`. When its INI path cannot be
 // formed nothing is read and the result is a failure without a message (id 0).

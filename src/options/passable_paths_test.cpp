@@ -136,7 +136,9 @@ TEST_F(LibraryPath, OnlyTheInheritedSearchPathMayHoldUnpassableFolders) {
         PrepareLibraryPathAndEnvironmentFor(c.setting, u"", jvm, c.launcher_folder, options, kRules);
     EXPECT_EQ(failure.has_value(), !c.unpassable.empty()) << U8(c.setting);
     EXPECT_EQ(options.Size(), c.unpassable.empty() ? 1u : 0u) << U8(c.setting);
-    if (failure) EXPECT_EQ(U8(std::get<std::u16string>(failure->arguments[0])), U8(c.unpassable));
+    if (failure) {
+      EXPECT_EQ(U8(std::get<std::u16string>(failure->arguments[0])), U8(c.unpassable));
+    }
     // The process's search path is wide text: it changes as always.
     EXPECT_NE(os::GetEnvironmentVariable(SearchPathVariable()).value_or(u"").find(RuntimeFoldersOf(jvm).bin),
               std::u16string::npos);

@@ -30,7 +30,7 @@ struct InstalledRuntime {
 struct RuntimeSearchPlaces {
   // Linux: the folders whose subfolders are runtimes, searched in this order; empty means
   // /usr/lib/jvm. Windows reads the registry and ignores them.
-  std::vector<std::u16string> folder_roots;
+  std::vector<std::u16string> folder_roots{};
   // Linux: the fixed folders whose subfolders the other-runtime search looks at (/usr/lib64/jvm,
   // /opt, ...), in place of the platform's list; nothing means that list. The places named by
   // environment variables (JAVA_HOME, PATH, HOME, SDKMAN_DIR) are looked at either way.

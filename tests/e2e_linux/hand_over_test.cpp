@@ -108,6 +108,28 @@ TEST_F(HandOverE2E, RelativePairProductIsTakenFromTheLauncherFolderNotTheCurrent
   EXPECT_FALSE(fs::exists(planted_record)) << ReadFile(planted_record);
 }
 
+// A Pair Product that is the launcher itself would start copies of the launcher one after
+// another without end; it counts as none: the 32-bit library is then refused as without one.
+TEST_F(HandOverE2E, PairProductNamingTheLauncherItselfCountsAsNone) {
+  fs::create_symlink(launcher_.Executable(), launcher_.Folder() / "alias");
+  const std::string trace = (temp_ / "trace.txt").string();
+  options_.environment["ZEVLAUNCH_TRACE"] = trace;
+  // The process group of a launcher that did hand over to itself ends with the time limit.
+  options_.timeout = std::chrono::seconds(15);
+  for (const std::string& pair : {launcher_.Executable().string(), std::string("tool"), std::string("alias")}) {
+    SCOPED_TRACE(pair);
+    fs::remove(trace);
+    WriteIni(pair, true);
+    const ProcessResult result = RunProcess({launcher_.Executable().string(), "arg"}, options_);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_status, 255);
+    EXPECT_NE(result.err, "");
+    EXPECT_NE(ReadFile(trace).find("pair product " + pair + " is this launcher itself: taken as none"), std::string::npos)
+        << ReadFile(trace);
+    EXPECT_EQ(ReadFile(trace).find("hand-over"), std::string::npos) << ReadFile(trace);
+  }
+}
+
 TEST_F(HandOverE2E, PairedProgramThatCannotBeStartedEndsWithZeroSilently) {
   WriteFile(launcher_.Folder() / "not-executable", "#!/bin/sh\nexit 5\n");
   for (const fs::path& pair : {launcher_.Folder() / "missing", launcher_.Folder() / "not-executable",

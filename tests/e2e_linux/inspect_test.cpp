@@ -137,7 +137,7 @@ TEST(InspectE2E, TheJavaCommandStartsTheSameProgram) {
 TEST(InspectE2E, MisspeltKeysAndValuesAreFlaggedWithSuggestionsAndACleanFileIsNot) {
   StagedLauncher launcher("tool");
   launcher.WriteIni(JavaIni("zevtest.Hello", "Prefered versions=17\nJVM Source=only_jdk",
-                            "Single Instance=Yes\nfailure check=true") +
+                            "Single Instance=Yes\nfailure check=true\nPair Product=tool") +
                     "[Display]\nPrefer Native Splash Screen=Yes\n[Aplication]\nCmd=x\n");
   const ProcessResult flagged = Inspect({"--json", launcher.Executable().string()});
   const std::string& json = flagged.out;
@@ -148,6 +148,7 @@ TEST(InspectE2E, MisspeltKeysAndValuesAreFlaggedWithSuggestionsAndACleanFileIsNo
            "\"key\": \"Single Instance\",", "only \\\"yes\\\", written exactly so, counts",
            "\"key\": \"JVM Source\",", "no runtime is searched",
            "\"key\": \"Failure Check\",", "only \\\"Yes\\\" (in any case) turns it on",
+           "\"key\": \"Pair Product\",", "names this launcher itself",
        }) {
     EXPECT_NE(json.find(expected), std::string::npos) << expected << "\n" << json;
   }

@@ -4,6 +4,8 @@
 // and with "Pair Return Code" end with that program's exit code.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "support/process_win.h"
 #include "support/registry_fixture_win.h"
 #include "support/test_support.h"
@@ -141,6 +143,24 @@ TEST_F(HandOverE2E, PairedLauncherThatCannotBeStartedEndsWithZeroSilently) {
       EXPECT_EQ(process.ExitCode(), 0u);
       EXPECT_TRUE(TopLevelWindows(process.Id()).empty());
     }
+  }
+}
+
+// A Pair Product that is the launcher itself (in any case) would start copies of the launcher
+// one after another without end; it counts as none: the runtime of the other bitness is not
+// searched for, and the user is asked for a runtime.
+TEST_F(HandOverE2E, PairProductNamingTheLauncherItselfCountsAsNone) {
+  const std::string own_name = launcher_.Executable().filename().string();
+  std::string upper = own_name;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (const std::string& pair : {launcher_.Executable().string(), upper}) {
+    SCOPED_TRACE(pair);
+    WriteIni(pair, true);
+    WinProcess process = StartProcess(launcher_.Executable(), L"", options_);
+    ASSERT_TRUE(process.Started());
+    const HWND dialog = WaitForDialog(process.Handle(), process.Id(), 30000);
+    process.Kill();
+    EXPECT_NE(dialog, nullptr) << "no JRE-not-found dialog: the launcher handed over";
   }
 }
 

@@ -8,6 +8,7 @@
 #include "support/process_win.h"
 #include "support/test_support.h"
 #include "support/ui_win.h"
+#include "util/command_quoting.h"
 
 namespace zev::test {
 
@@ -20,33 +21,11 @@ std::wstring Wide(std::string_view utf8) {
 
 std::string Narrow(const std::wstring& text) { return U8(std::u16string(text.begin(), text.end())); }
 
-// One argument as the runtime library's command-line parser (CommandLineToArgvW) reads it
-// back: quoted when empty or holding blanks or quotes, backslashes doubled before a quote.
-std::wstring QuotedArgument(const std::wstring& argument) {
-  if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) return argument;
-  std::wstring quoted = L"\"";
-  size_t backslashes = 0;
-  for (const wchar_t c : argument) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    backslashes = 0;
-    quoted.push_back(c);
-  }
-  quoted.append(backslashes * 2, L'\\');
-  quoted.push_back(L'"');
-  return quoted;
-}
-
 std::wstring CommandLineArguments(const std::vector<std::string>& arguments) {
-  std::wstring line;
-  for (const std::string& argument : arguments) {
-    if (!line.empty()) line.push_back(L' ');
-    line += QuotedArgument(Wide(argument));
-  }
-  return line;
+  std::vector<std::u16string> words;
+  for (const std::string& argument : arguments) words.push_back(U16(argument));
+  const std::u16string line = JoinWindowsCommandLine(words);
+  return std::wstring(line.begin(), line.end());
 }
 
 ShownBox ReadBox(HWND box) {

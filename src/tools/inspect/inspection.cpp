@@ -1,5 +1,6 @@
 #include "tools/inspect/inspection.h"
 
+#include "config/ini_keys.h"
 #include "config/launcher_configuration.h"
 #include "config/per_user_settings.h"
 #include "instance/single_instance.h"
@@ -14,7 +15,7 @@
 #include "runtime/discovery.h"
 #include "runtime/jre_not_found_dialog.h"
 #include "splash/splash.h"
-#include "tools/inspect/command_quoting.h"
+#include "util/command_quoting.h"
 #include "util/path.h"
 #include "util/strings.h"
 #include "util/tokenizer.h"
@@ -168,6 +169,10 @@ void CheckValues(Inspection& inspection) {
   for (const InspectedSetting& setting : inspection.settings) {
     for (IniFinding& finding : CheckValue(setting.section, setting.key, setting.value)) {
       inspection.findings.push_back(std::move(finding));
+    }
+    if (setting.key == kKeyPairProduct && PairProductNamesThisLauncher(setting.value, inspection.context.module_path)) {
+      inspection.findings.push_back({.kind = IniFinding::Kind::kValue, .section = setting.section, .key = setting.key,
+                                     .text = u"names this launcher itself; the launcher takes it as no Pair Product"});
     }
   }
 }

@@ -1,7 +1,7 @@
 #include "tools/inspect/report.h"
 
-#include "tools/inspect/command_quoting.h"
 #include "tools/inspect/json_writer.h"
+#include "util/command_quoting.h"
 #include "util/path.h"
 
 namespace zev::inspect {

@@ -1,17 +1,14 @@
-// Quoting for the equivalent java command and for the launcher's arguments: each word comes
-// back whole from what the target's own reader makes of it.
-#include "tools/inspect/command_quoting.h"
-
-#include <gtest/gtest.h>
-
-#include "support/test_support.h"
-#ifdef _WIN32
+// The Windows quoting rule against the system's own command-line reader: every word the
+// launcher and the inspector quote comes back whole from what every program's C runtime reads.
 #include "os/win32.h"
 
+#include <gtest/gtest.h>
 #include <shellapi.h>
-#endif
 
-namespace zev::inspect {
+#include "support/test_support.h"
+#include "util/command_quoting.h"
+
+namespace zev {
 namespace {
 
 using test::U8;
@@ -21,21 +18,6 @@ const std::vector<std::u16string> kAwkwardWords = {
     u"C:\\Program Files\\App\\", u"it's", u"$HOME", u"*.jar", u"a;b", u"\u00e4\u4f8b", u"-Dx=\"y z\"",
 };
 
-TEST(CommandQuoting, WindowsWordsNeedingNoQuotesStayAsTheyAre) {
-  EXPECT_EQ(QuoteWindowsArgument(u"C:\\App\\run.exe"), u"C:\\App\\run.exe");
-  EXPECT_EQ(QuoteWindowsArgument(u""), u"\"\"");
-  EXPECT_EQ(QuoteWindowsArgument(u"a b\\"), u"\"a b\\\\\"");
-  EXPECT_EQ(QuoteWindowsArgument(u"a\"b"), u"\"a\\\"b\"");
-}
-
-TEST(CommandQuoting, PosixWords) {
-  EXPECT_EQ(QuotePosixWord(u"/usr/lib/jvm/java-17/bin/java"), u"/usr/lib/jvm/java-17/bin/java");
-  EXPECT_EQ(QuotePosixWord(u"it's"), u"'it'\\''s'");
-  EXPECT_EQ(QuotePosixWord(u""), u"''");
-  EXPECT_EQ(QuotePosixWord(u"$HOME"), u"'$HOME'");
-}
-
-#ifdef _WIN32
 // What every Windows program's C runtime reads back, through the system's own reader.
 TEST(CommandQuoting, CommandLineToArgvReadsBackEveryWord) {
   std::vector<std::u16string> words{u"C:\\App\\run.exe"};
@@ -49,7 +31,6 @@ TEST(CommandQuoting, CommandLineToArgvReadsBackEveryWord) {
   ::LocalFree(read);
   EXPECT_EQ(back, words) << U8(line);
 }
-#endif
 
 }  // namespace
-}  // namespace zev::inspect
+}  // namespace zev

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zev::inspect {
+namespace zev {
 
 // The word as a Windows command line carries it: as it is when it needs no quoting, else in
 // quotation marks with backslashes before a quotation mark (and before the closing one)
@@ -19,4 +19,4 @@ std::u16string JoinWindowsCommandLine(const std::vector<std::u16string>& words);
 // gives a meaning to, else in single quotes ('\'' for a quote inside).
 std::u16string QuotePosixWord(std::u16string_view word);
 
-}  // namespace zev::inspect
+}  // namespace zev

@@ -1,6 +1,6 @@
-#include "tools/inspect/command_quoting.h"
+#include "util/command_quoting.h"
 
-namespace zev::inspect {
+namespace zev {
 
 namespace {
 
@@ -59,4 +59,4 @@ std::u16string QuotePosixWord(std::u16string_view word) {
   return quoted;
 }
 
-}  // namespace zev::inspect
+}  // namespace zev
