@@ -219,5 +219,20 @@ TEST_F(LauncherFile, ImportsOnlyTheSystemDllsEveryStartUses) {
       << "no delayed imports";
 }
 
+// A loader maps an image whose sections lie in the file as in memory; one aligned to 512
+// bytes Wine copies section by section at every start. Nothing but the program is carried:
+// no symbol table, no debugging sections.
+TEST_F(LauncherFile, IsLaidOutToBeMappedAndCarriesNoDebuggingData) {
+  EXPECT_EQ(nt_->OptionalHeader.FileAlignment, nt_->OptionalHeader.SectionAlignment);
+  EXPECT_EQ(nt_->FileHeader.PointerToSymbolTable, 0u) << "a symbol table";
+  const auto* sections = IMAGE_FIRST_SECTION(nt_);
+  for (WORD i = 0; i < nt_->FileHeader.NumberOfSections; ++i) {
+    const std::string name(reinterpret_cast<const char*>(sections[i].Name),
+                           strnlen(reinterpret_cast<const char*>(sections[i].Name), IMAGE_SIZEOF_SHORT_NAME));
+    EXPECT_NE(name[0], '/') << "a section with a long name (debugging data): " << name;
+    EXPECT_FALSE(name.starts_with(".debug")) << name;
+  }
+}
+
 }  // namespace
 }  // namespace zev::test
