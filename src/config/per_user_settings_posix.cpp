@@ -8,7 +8,8 @@ namespace zev {
 
 namespace {
 
-// The base directory specification has relative values ignored; an empty one is unset.
+// XDG_CONFIG_HOME and HOME count only as absolute paths: a relative one would put the
+// per-user file wherever the launcher happens to be started from; an empty one is unset.
 bool IsAbsolute(const std::optional<std::u16string>& folder) { return folder && !folder->empty() && folder->front() == u'/'; }
 
 }  // namespace
