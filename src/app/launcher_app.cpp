@@ -64,7 +64,8 @@ class ExitReporter : public VmExitListener {
   void Exit(int32_t code) override {
     os::Trace(u"exit ", code, u" (the VM was ended: System.exit or a runtime report)");
     const StartupReports& reports = StartupReports::Process();
-    if (code == 0 || !reports.InStartUp() || !reports.CapturesHelper()) return;
+    // The helper's report is captured only while the main class is checked, before main.
+    if (code == 0 || !reports.CapturesHelper()) return;
     const std::u16string text = reports.Text();
     if (!text.empty()) ShowError(text);
   }

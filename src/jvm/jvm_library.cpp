@@ -1,8 +1,8 @@
 #include "jvm/jvm_library.h"
 
 #include "os/error.h"
-#include "os/file_system.h"
 #include "os/library.h"
+#include "util/path.h"
 
 namespace zev {
 
@@ -18,14 +18,7 @@ Failure LibraryNotLoaded(const std::u16string& path, uint32_t error) {
 
 // The runtime's bin folder, two components above the library (C:\jre\bin\server\jvm.dll
 // gives C:\jre\bin): where a Windows runtime keeps the C runtime DLLs its JVM library needs.
-std::u16string DependencyFolderOf(std::u16string_view path) {
-  for (int cut = 0; cut < 2; ++cut) {
-    const size_t last = path.rfind(os::kPathSeparator);
-    if (last == std::u16string_view::npos) return {};
-    path = path.substr(0, last);
-  }
-  return std::u16string(path);
-}
+std::u16string DependencyFolderOf(std::u16string_view path) { return std::u16string(ParentPathOf(ParentPathOf(path))); }
 
 }  // namespace
 

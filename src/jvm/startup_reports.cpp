@@ -87,15 +87,10 @@ void StartupReports::BeginVmCreation() {
   std::lock_guard lock(mutex_);
   messages_.clear();
   dropped_ = 0;
-  in_start_up_ = true;
 }
 
-void StartupReports::EndStartUp() { in_start_up_ = false; }
-
-bool StartupReports::InStartUp() const { return in_start_up_; }
-
 void StartupReports::AppendVmMessage(const std::string& message) {
-  os::Trace(u"vm says: ", os::FromNarrow(message));
+  if (os::TraceEnabled()) os::Trace(u"vm says: ", os::FromNarrow(message));
   std::lock_guard lock(mutex_);
   const size_t room = kLimit - messages_.size();
   messages_.append(message, 0, std::min(room, message.size()));

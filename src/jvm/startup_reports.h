@@ -5,7 +5,6 @@
 // without these the user would see nothing when a start fails there. Linux's launcher
 // collects nothing: the reports reach its standard error already.
 #pragma once
-#include <atomic>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
@@ -17,8 +16,13 @@
 
 namespace zev {
 
-// Whether this target collects the reports (Windows).
-bool CollectsStartupReports();
+// Whether this target collects the reports: Windows does; on Linux the VM's messages and
+// the helper's report reach standard error as they are.
+#ifdef _WIN32
+inline constexpr bool kCollectsStartupReports = true;
+#else
+inline constexpr bool kCollectsStartupReports = false;
+#endif
 
 // The "vfprintf" hook: the formatted message joins the collection (64 KB at most in all)
 // and goes to the process's standard error handle when it has one.
@@ -36,11 +40,6 @@ class StartupReports {
 
   // A new start-up: nothing collected yet.
   void BeginVmCreation();
-  // main is about to be called: the start-up is over.
-  void EndStartUp();
-  // Between BeginVmCreation and EndStartUp.
-  bool InStartUp() const;
-
   // Points System.err at a scratch file for the main-class check, keeping the stream it
   // replaces. False when it could not (System.err is then as it was).
   bool BeginHelperCapture(JNIEnv* env);
@@ -61,7 +60,6 @@ class StartupReports {
   mutable std::mutex mutex_;
   std::string messages_;   // the VM's, narrow as it wrote them, at most kLimit bytes
   uint64_t dropped_ = 0;   // bytes of messages left out
-  std::atomic<bool> in_start_up_{false};
   std::u16string capture_file_;
   jobject saved_err_ = nullptr;       // global references while captured
   jobject capture_stream_ = nullptr;

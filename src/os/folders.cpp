@@ -37,6 +37,11 @@ bool FileFinder::FindFile(std::u16string_view name) {
   return true;
 }
 
+bool NameExists(std::u16string_view name) {
+  FileFinder finder;
+  return finder.FindFile(name);
+}
+
 bool RemoveDirectoryLong(std::u16string_view path) { return os::RemoveDirectory(ApplyLongPathRule(path)); }
 
 uint32_t CreateParentDirectories(std::u16string_view file_path) {

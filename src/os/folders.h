@@ -27,6 +27,9 @@ class FileFinder {
   bool found_ = false;
 };
 
+// Whether the name exists, through a FileFinder of its own.
+bool NameExists(std::u16string_view name);
+
 // Removes an empty folder, with the long-path rule. True when removed.
 bool RemoveDirectoryLong(std::u16string_view path);
 

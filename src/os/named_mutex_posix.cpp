@@ -31,8 +31,7 @@ SharedObjectResult NamedMutex::Open(std::u16string_view name) {
   Unlock();
   state_->name = Utf16ToUtf8(name);
   // Another user's object under this name would let that user hold the lock for ever.
-  bool created = false;
-  return {OpenPrivateObject(state_->name, state_->fd, created)};
+  return {OpenPrivateObject(state_->name, state_->fd)};
 }
 
 bool NamedMutex::Lock(std::chrono::milliseconds timeout) {

@@ -18,23 +18,21 @@ namespace {
 // owner that keeps removing it stops us after a few rounds.
 constexpr int kAttempts = 8;
 
-}  // namespace
-
+// Whether the open object is a regular one of this process's effective user, closed to
+// everyone else.
 bool IsPrivateObject(int fd) {
   struct stat status {};
   if (::fstat(fd, &status) != 0) return false;
   return S_ISREG(status.st_mode) && status.st_uid == ::geteuid() && (status.st_mode & 077) == 0;
 }
 
-SharedObjectError OpenPrivateObject(const std::string& name, FileDescriptor& fd, bool& created) {
-  created = false;
+}  // namespace
+
+SharedObjectError OpenPrivateObject(const std::string& name, FileDescriptor& fd) {
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     // The umask can only take permissions away from 0600.
     fd.Reset(::shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (fd) {
-      created = true;
-      return SharedObjectError::kNone;
-    }
+    if (fd) return SharedObjectError::kNone;
     if (errno != EEXIST) return SharedObjectError::kUnavailable;
     // Without O_CREAT: an existing name is opened, never taken over, and the kernel's
     // protection of other users' files in sticky folders does not get in the way of the

@@ -16,10 +16,7 @@ namespace zev::os {
 // Opens the object `name` for reading and writing, creating it exclusively (mode 0600)
 // when there is none. An existing object is taken only when it is a regular object owned
 // by this process's effective user without any permission for group or others; anything
-// else is kForeign, and `fd` stays empty. `created` tells whether this call made it.
-SharedObjectError OpenPrivateObject(const std::string& name, FileDescriptor& fd, bool& created);
-
-// Whether the open object is one OpenPrivateObject accepts.
-bool IsPrivateObject(int fd);
+// else is kForeign, and `fd` stays empty.
+SharedObjectError OpenPrivateObject(const std::string& name, FileDescriptor& fd);
 
 }  // namespace zev::os

@@ -40,8 +40,7 @@ enum class Opened { kOwner, kOpener, kRetry, kForeign, kFailed };
 
 // One attempt: open (or create) the name and find out whether this process is its owner.
 Opened OpenOnce(const std::string& name, size_t size, FileDescriptor& fd) {
-  bool created = false;
-  switch (OpenPrivateObject(name, fd, created)) {
+  switch (OpenPrivateObject(name, fd)) {
     case SharedObjectError::kNone: break;
     case SharedObjectError::kForeign: return Opened::kForeign;
     case SharedObjectError::kUnavailable: return Opened::kFailed;

@@ -45,9 +45,6 @@ class LazySystemFunction {
     }
   }
 
-  // Whether the function can be called (its library loads and has it).
-  bool Available() const { return Resolve() != nullptr; }
-
  private:
   // Threads that race here find the same address; the loader counts the library once more
   // for each, and it stays loaded anyway.

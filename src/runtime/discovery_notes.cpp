@@ -93,7 +93,11 @@ std::u16string CandidateNoteText(const CandidateNote& note) {
     line += VendorText(note.vendor);
   }
   AppendQuoted(line, u"library ", note.library);
-  if (note.thirty_two_bit) line += u" (32-bit)";
+  if (note.thirty_two_bit) {
+    line += u" (";
+    line += kOtherBitnessName;
+    line += u")";
+  }
   line += u": ";
   line += VerdictText(note.verdict);
   AppendQuoted(line, u"", note.detail);

@@ -180,11 +180,6 @@ void RankCandidates(std::vector<RuntimeCandidate>& candidates, const LauncherSet
   });
 }
 
-const RuntimeCandidate* PickCandidate(const std::vector<RuntimeCandidate>& ranked,
-                                      const std::vector<std::u16string>& preferred_versions) {
-  return PickWithReason(ranked, preferred_versions).winner;
-}
-
 const RuntimeCandidate* ChooseCandidate(std::vector<RuntimeCandidate>& candidates, const LauncherSettings& settings) {
   RankCandidates(candidates, settings);
   const Pick pick = PickWithReason(candidates, settings.preferred_versions);

@@ -136,11 +136,6 @@ std::vector<RuntimeCandidate> CollectCandidates(RuntimeRegistrations& source, co
 // (only with "favor_server"), then the higher version; ties keep the order found.
 void RankCandidates(std::vector<RuntimeCandidate>& candidates, const LauncherSettings& settings);
 
-// The first ranked candidate matching the first preferred version that matches any; the
-// first ranked one when none does. Null for an empty list.
-const RuntimeCandidate* PickCandidate(const std::vector<RuntimeCandidate>& ranked,
-                                      const std::vector<std::u16string>& preferred_versions);
-
 // Ranks and picks, and notes the verdict on every candidate: the winner, or null when there
 // is none. Every search chooses through this.
 const RuntimeCandidate* ChooseCandidate(std::vector<RuntimeCandidate>& candidates, const LauncherSettings& settings);

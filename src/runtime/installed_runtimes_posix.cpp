@@ -110,7 +110,7 @@ class FolderRegistrations : public RuntimeRegistrations {
     std::u16string roots;
     for (const std::string& root : roots_) roots += (roots.empty() ? u"" : u", ") + Utf8ToUtf16(root);
     return std::u16string(KindText(key.kind)) + u" folders under " + roots +
-           (view_ == RegistrationView::kOtherBitness ? (kSixtyFourBitLauncher ? u" (32-bit)" : u" (64-bit)") : u"");
+           (view_ == RegistrationView::kOtherBitness ? u" (" + std::u16string(kOtherBitnessName) + u")" : u"");
   }
 
  private:

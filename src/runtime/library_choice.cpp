@@ -28,11 +28,6 @@ std::u16string VariantLibrary(std::u16string_view variant, PathStyle style) {
   return u"lib/" + std::u16string(variant) + u"/libjvm.so";
 }
 
-bool Exists(std::u16string_view path) {
-  FileFinder finder;
-  return finder.FindFile(path);
-}
-
 }  // namespace
 
 std::u16string RuntimeMarkerName(PathStyle style) {
@@ -45,13 +40,13 @@ std::vector<std::u16string> JvmLibraryCandidates(int32_t jvm_type, PathStyle sty
   return names;
 }
 
-bool IsRuntimeFolder(std::u16string_view folder) { return Exists(std::u16string(folder) + RuntimeMarkerName()); }
+bool IsRuntimeFolder(std::u16string_view folder) { return NameExists(std::u16string(folder) + RuntimeMarkerName()); }
 
 LibraryChoice ChooseJvmLibrary(std::u16string_view folder, int32_t jvm_type) {
   const std::u16string server_library = VariantLibrary(kServer, kNativePathStyle);
   for (const std::u16string& name : JvmLibraryCandidates(jvm_type)) {
     std::u16string path = std::u16string(folder) + name;
-    if (Exists(path)) return {std::move(path), name == server_library};
+    if (NameExists(path)) return {std::move(path), name == server_library};
   }
   return {};
 }

@@ -27,6 +27,10 @@ LibraryChoice ChooseJvmLibrary(std::u16string_view folder, int32_t jvm_type);
 // launcher for 32-bit runtimes; each hands over what only the other can load.
 inline constexpr bool kSixtyFourBitLauncher = sizeof(void*) == 8;
 
+// How traces and notes name the other bitness: 32-bit for the 64-bit launcher, and the
+// other way round.
+inline constexpr std::u16string_view kOtherBitnessName = kSixtyFourBitLauncher ? u"32-bit" : u"64-bit";
+
 // Whether the library is an image of the other bitness than this launcher's, one that
 // only the paired launcher can load: for the 64-bit launcher a 32-bit image (Windows: PE
 // machine x86; Linux: ELF class 32), for the 32-bit one a 64-bit image (PE machine x86-64;

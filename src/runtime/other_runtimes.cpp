@@ -24,11 +24,6 @@ bool IsRoot(std::u16string_view path, PathStyle style) {
   return style == PathStyle::kWindows && path.size() == 3 && path[1] == u':' && IsSeparator(path[2], style);
 }
 
-bool Exists(std::u16string_view path) {
-  FileFinder finder;
-  return finder.FindFile(path);
-}
-
 // The folder of a path: everything before its last separator (Windows takes '/' for one too).
 std::u16string ParentOf(std::u16string_view path) {
   const size_t last = kNativePathStyle == PathStyle::kWindows ? path.find_last_of(u"\\/") : path.find_last_of(kSeparator);
@@ -80,7 +75,7 @@ class ProgramOnSearchPath : public RuntimeFolderSource {
   std::u16string RuntimeOfProgramIn(const std::u16string& folder) const {
     if (folder.empty()) return {};
     const std::u16string program = WithTrailingSeparator(folder) + program_;
-    if (!Exists(program)) return {};
+    if (!NameExists(program)) return {};
     const std::u16string resolved = os::ResolvedPath(program).value_or(program);
     return NamedFolder(ParentOf(ParentOf(resolved)));
   }
@@ -167,7 +162,7 @@ void OtherRuntimeSearch::Consider(const std::u16string& source, const std::u16st
   note.library = match.library.path;
   if (!considered_.insert(FolderIdentity(match.folder)).second) return Reject(note, CandidateVerdict::kAlreadyConsidered);
   note.has_kind = true;
-  note.kind = Exists(folder + JdkMarkerName()) ? RuntimeKind::kJdk : RuntimeKind::kJre;
+  note.kind = NameExists(folder + JdkMarkerName()) ? RuntimeKind::kJdk : RuntimeKind::kJre;
   note.vendor = VendorOfRelease(release);
   if (!Qualifies(note, version)) return;
   const bool favoured = IsFavoured(note.kind, note.vendor, settings_);
@@ -292,9 +287,9 @@ std::optional<InstalledRuntime> SearchOtherRuntimes(const LauncherSettings& sett
   if (const RuntimeCandidate* winner = ChooseCandidate(search.native_, settings)) {
     return InstalledRuntime{winner->folder, false};
   }
-  // A 32-bit runtime can only be run by the paired launcher.
+  // A runtime of the other bitness can only be run by the paired launcher.
   if (settings.pair_product.empty()) {
-    NoteSkipped(u"32-bit places", u"", u"no Pair Product");
+    NoteSkipped(std::u16string(kOtherBitnessName) + u" places", u"", u"no Pair Product");
     return std::nullopt;
   }
   for (const auto& source : thirty_two_bit()) search.Visit(*source, RegistrationView::kOtherBitness);

@@ -4,6 +4,7 @@
 #include "os/library.h"
 #include "os/text.h"
 #include "os/folders.h"
+#include "util/path.h"
 
 namespace zev {
 
@@ -13,17 +14,11 @@ using SplashInitFunction = void (*)();
 using SplashLoadFileFunction = int (*)(const char* file_name);
 using SplashSetFileJarNameFunction = void (*)(const char* file_name, const char* jar_name);
 
-// The text before the last separator; empty when there is none.
-std::u16string_view WithoutLastComponent(std::u16string_view path, char16_t separator) {
-  const size_t at = path.rfind(separator);
-  return at == std::u16string_view::npos ? std::u16string_view() : path.substr(0, at);
-}
-
 }  // namespace
 
 std::optional<std::u16string> NativeSplashLibraryPathOf(std::u16string_view jvm_library_path, PathStyle style) {
   const char16_t separator = SeparatorOf(style);
-  const std::u16string_view folder = WithoutLastComponent(WithoutLastComponent(jvm_library_path, separator), separator);
+  const std::u16string_view folder = ParentPathOf(ParentPathOf(jvm_library_path, style), style);
   if (folder.empty()) return std::nullopt;
   std::u16string path(folder);
   if (path.back() != u'\\' && path.back() != u'/') path.push_back(separator);
@@ -34,8 +29,7 @@ std::optional<std::u16string> NativeSplashLibraryPathOf(std::u16string_view jvm_
 std::optional<std::u16string> FindNativeSplashLibrary(std::u16string_view jvm_library_path) {
   auto path = NativeSplashLibraryPathOf(jvm_library_path);
   if (!path) return std::nullopt;
-  FileFinder finder;
-  if (!finder.FindFile(*path)) return std::nullopt;
+  if (!NameExists(*path)) return std::nullopt;
   return path;
 }
 
@@ -48,7 +42,7 @@ os::LibraryHandle LoadNativeSplashLibrary(const std::u16string& library_path, co
   // report.
   // Both libraries' dependencies (a runtime's C runtime DLLs) are in the splash library's
   // folder, the runtime's bin folder; never in the current directory.
-  const std::u16string bin(WithoutLastComponent(library_path, os::kPathSeparator));
+  const std::u16string bin(ParentPathOf(library_path));
   os::LoadLibraryWithDependencies(jvm_library_path, bin);
   return os::LoadLibraryWithDependencies(library_path, bin);
 }

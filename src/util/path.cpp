@@ -67,6 +67,11 @@ std::u16string ResolveFromLauncherFolder(std::u16string_view path, std::u16strin
   return std::u16string(folder) + std::u16string(path);
 }
 
+std::u16string_view ParentPathOf(std::u16string_view path, PathStyle style) {
+  const size_t last = path.rfind(SeparatorOf(style));
+  return last == std::u16string_view::npos ? std::u16string_view() : path.substr(0, last);
+}
+
 std::u16string FileNameOf(std::u16string_view path, PathStyle style) {
   const size_t last = path.rfind(SeparatorOf(style));
   return std::u16string(last == std::u16string_view::npos ? path : path.substr(last + 1));

@@ -53,6 +53,10 @@ std::optional<std::u16string> WorkingFolderOf(std::u16string_view module_path, P
 std::u16string ResolveFromLauncherFolder(std::u16string_view path, std::u16string_view launcher_folder,
                                          PathStyle style = kNativePathStyle);
 
+// The text before the last separator (C:\jre\bin\server gives C:\jre\bin); empty when
+// there is none.
+std::u16string_view ParentPathOf(std::u16string_view path, PathStyle style = kNativePathStyle);
+
 // The file name: what follows the last separator (the whole path when it has none).
 std::u16string FileNameOf(std::u16string_view path, PathStyle style = kNativePathStyle);
 

@@ -6,10 +6,6 @@ JavaLauncher::JavaLauncher(const JavaProgram& program, std::string app_name) : l
   Stage(program);
 }
 
-void JavaLauncher::AppendIni(const std::string& text) const {
-  launcher_.WriteIni(ReadFile(launcher_.Ini()) + "\n" + text + "\n");
-}
-
 LaunchedProcess JavaLauncher::Start(const std::vector<std::string>& arguments) const {
   LaunchOptions options = defaults_;
   if (!arguments.empty()) options.arguments = arguments;

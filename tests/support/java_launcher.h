@@ -32,9 +32,6 @@ class JavaLauncher {
   LaunchOptions& Defaults() { return defaults_; }
   const LaunchOptions& Defaults() const { return defaults_; }
 
-  // Adds text at the end of the INI file (a section of its own).
-  void AppendIni(const std::string& text) const;
-
   LaunchResult Run(const std::vector<std::string>& arguments = {}) const;
   LaunchedProcess Start(const std::vector<std::string>& arguments = {}) const;
 

@@ -4,6 +4,7 @@
 
 #include "tools/brand/elf_image.h"
 #include "tools/brand/pe_image.h"
+#include "tools/brand/resource_changes.h"
 #include "tools/brand/resource_tree.h"
 #include "tools/brand/resource_update.h"
 #include "util/strings.h"
@@ -110,7 +111,7 @@ Result<Bytes> BrandPe(const Bytes& file, const BrandInputs& inputs, const std::u
   Result<ResourceChanges> changes = PlanResourceChanges(*resources, inputs.resources);
   if (!changes.Ok()) return changes.TakeFailure();
   Result<Bytes> body = SectionsOnly(file, *image);
-  if (!changes->Empty()) body = UpdateResources(std::move(*body), *resources, *changes, target);
+  if (!changes->Empty()) body = UpdateResources(std::move(*body), ApplyResourceChanges(*resources, *changes), target);
   if (!body.Ok()) return body;
   if (Status symbols = ReattachSymbols(*body, file, *image); !symbols.Ok()) return symbols.TakeFailure();
   if (Status appended = AppendJar(*body, inputs.jar ? inputs.jar : *existing); !appended.Ok()) return appended.TakeFailure();

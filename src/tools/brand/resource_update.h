@@ -5,20 +5,17 @@
 #include <vector>
 
 #include "tools/brand/bytes.h"
-#include "tools/brand/resource_changes.h"
 #include "tools/brand/resource_tree.h"
 #include "tools/brand/result.h"
 
 namespace zev::brand {
 
-// The image with the changes made. `image` ends with its sections (no symbol table, no
-// overlay: the update functions cannot keep data that follows the sections) and holds
-// `current`. Windows writes the image to a scratch file beside `target` (removed again),
-// rewrites its resources there with BeginUpdateResourceW, UpdateResourceW and
-// EndUpdateResourceW, and reads it back; Linux writes a new resource section. Both end with
-// the resources of ApplyResourceChanges. Fails with a message when a step
-// fails.
-Result<Bytes> UpdateResources(Bytes image, const std::vector<ResourceEntry>& current, const ResourceChanges& changes,
-                              const std::u16string& target);
+// The image with `resources` as its whole resource data (ApplyResourceChanges gives them).
+// `image` ends with its sections (no symbol table, no overlay: the update functions cannot
+// keep data that follows the sections). Windows writes the image to a scratch file beside
+// `target` (removed again), rewrites its resources there with BeginUpdateResourceW,
+// UpdateResourceW and EndUpdateResourceW, and reads it back; Linux writes a new resource
+// section. Fails with a message when a step fails.
+Result<Bytes> UpdateResources(Bytes image, const std::vector<ResourceEntry>& resources, const std::u16string& target);
 
 }  // namespace zev::brand

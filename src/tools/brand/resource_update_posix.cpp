@@ -6,9 +6,8 @@
 
 namespace zev::brand {
 
-Result<Bytes> UpdateResources(Bytes image, const std::vector<ResourceEntry>& current, const ResourceChanges& changes,
-                              const std::u16string& /*target*/) {
-  return ReplaceResourceSection(std::move(image), ApplyResourceChanges(current, changes));
+Result<Bytes> UpdateResources(Bytes image, const std::vector<ResourceEntry>& resources, const std::u16string& /*target*/) {
+  return ReplaceResourceSection(std::move(image), resources);
 }
 
 }  // namespace zev::brand

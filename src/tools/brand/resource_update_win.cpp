@@ -44,15 +44,14 @@ Status WriteAll(HANDLE update, const std::vector<ResourceEntry>& entries, const 
 
 }  // namespace
 
-Result<Bytes> UpdateResources(Bytes image, const std::vector<ResourceEntry>& current, const ResourceChanges& changes,
-                              const std::u16string& target) {
+Result<Bytes> UpdateResources(Bytes image, const std::vector<ResourceEntry>& resources, const std::u16string& target) {
   Result<SideFile> scratch = SideFile::Create(target, u"resources");
   if (!scratch.Ok()) return scratch.TakeFailure();
   if (Status written = scratch->Write(image); !written.Ok()) return written.TakeFailure();
   const std::u16string& path = scratch->Path();
   ResourceUpdate update(::BeginUpdateResourceW(os::W(path), TRUE));
   if (!update) return UpdateFailure(u"BeginUpdateResourceW", path);
-  if (Status made = WriteAll(update.Get(), ApplyResourceChanges(current, changes), path); !made.Ok()) return made.TakeFailure();
+  if (Status made = WriteAll(update.Get(), resources, path); !made.Ok()) return made.TakeFailure();
   if (!::EndUpdateResourceW(update.Release(), FALSE)) return UpdateFailure(u"EndUpdateResourceW", path);
   return ReadWholeFile(path);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/ini_keys.h"
+#include "config/launcher_configuration.h"
 #include "config/settings_store.h"
 #include "os/profile.h"
 #include "util/java_version.h"
@@ -60,7 +61,8 @@ std::u16string_view HomeSectionOf(std::u16string_view key) {
 
 void CheckKey(const std::u16string& section, std::u16string_view meant, bool plus, const std::u16string& key,
               std::vector<IniFinding>& findings) {
-  if (FindKnownKey(meant, key) != nullptr && (!plus || FindKnownKey(meant, key)->plus_section)) return;
+  const KnownKey* known = FindKnownKey(meant, key);
+  if (known != nullptr && (!plus || known->plus_section)) return;
   IniFinding finding{.kind = IniFinding::Kind::kUnknownKey, .section = section, .key = key};
   const std::u16string_view home = HomeSectionOf(key);
   if (!home.empty()) {
@@ -156,10 +158,10 @@ std::u16string ValueProblem(std::u16string_view key, std::u16string_view value) 
   for (const ExactWord& exact : kExactWords) {
     if (key == exact.key && value != exact.word) return ExactWordText(value, exact.word, exact.effect);
   }
-  if (FlagKey(key) && !EqualsIgnoringCase(value, u"Yes")) {
+  if (FlagKey(key) && !IsYes(value)) {
     return u"\"" + std::u16string(value) + u"\" leaves it off: only \"Yes\" (in any case) turns it on";
   }
-  if (key == kKeySearchOtherRuntimes && !EqualsIgnoringCase(value, u"No")) {
+  if (key == kKeySearchOtherRuntimes && !IsNo(value)) {
     return u"\"" + std::u16string(value) + u"\" leaves the search for other runtimes on: only \"No\" (in any case) "
            u"turns it off";
   }

@@ -81,11 +81,6 @@ class SearchCollector : public DiscoveryObserver {
   std::vector<SearchLine>& lines_;
 };
 
-bool Exists(const std::u16string& path) {
-  FileFinder finder;
-  return finder.FindFile(path);
-}
-
 // The arguments as the launcher would have them: Windows hands it a command line, which its
 // own tokenizer splits; Linux hands it the words themselves.
 std::vector<std::u16string> LauncherArguments(const std::u16string& launcher, const std::vector<std::u16string>& words) {
@@ -241,7 +236,7 @@ void InspectStart(Inspection& inspection) {
     inspection.per_user_file = PerUserSettingsPath(inspection.context.module_path, settings.product_name,
                                                    settings.product_code, false)
                                    .value_or(u"");
-    inspection.per_user_file_exists = !inspection.per_user_file.empty() && Exists(inspection.per_user_file);
+    inspection.per_user_file_exists = !inspection.per_user_file.empty() && NameExists(inspection.per_user_file);
   }
   bool forwards = false;
   inspection.single_instance = SingleInstanceRole(inspection, forwards);
@@ -260,7 +255,7 @@ void InspectStart(Inspection& inspection) {
 Inspection Inspect(const std::u16string& launcher_path, const std::vector<std::u16string>& arguments) {
   Inspection inspection;
   inspection.context = LaunchContextOf(launcher_path);
-  inspection.ini_exists = inspection.context.ini_path && Exists(*inspection.context.ini_path);
+  inspection.ini_exists = inspection.context.ini_path && NameExists(*inspection.context.ini_path);
   inspection.command_line_arguments = LauncherArguments(launcher_path, arguments);
   {
     SettingsCollector collector(inspection.settings);
