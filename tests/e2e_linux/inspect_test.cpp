@@ -3,6 +3,7 @@
 // flagged, and it writes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -160,6 +161,39 @@ TEST(InspectE2E, MisspeltKeysAndValuesAreFlaggedWithSuggestionsAndACleanFileIsNo
   const ProcessResult quiet = Inspect({"--json", clean.Executable().string()});
   EXPECT_EQ(quiet.exit_status, 0) << quiet.out;
   EXPECT_NE(quiet.out.find("\"problems\": [],"), std::string::npos) << quiet.out;
+}
+
+// The splash library's entries are only for the runtime to tell: listed as not checked when
+// the runtime's library would show the image, not when the runtime has none.
+TEST(InspectE2E, TheSplashLibraryIsLeftUncheckedOnlyWhereItWouldShow) {
+  TempDir runtime;
+  for (const char* name : {"lib/libjava.so", "lib/server/libjvm.so"}) {
+    fs::create_directories((runtime / name).parent_path());
+    fs::create_symlink(fs::path(kJdk) / name, runtime / name);
+  }
+  const std::string unchecked = "whether the runtime's splash library has every entry it needs";
+  struct Case {
+    std::string home;
+    std::string splash;
+    bool unchecked = false;
+  };
+  const Case cases[] = {
+      {.home = kJdk, .splash = "the runtime's splash library ", .unchecked = true},
+      {.home = runtime.Path().string(), .splash = "none (the runtime has no splash library)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.home);
+    StagedLauncher launcher("tool");
+    WriteFile(launcher.Folder() / "splash.png", "not read by the inspector");
+    launcher.WriteIni("[Java Runtime Environment]\nMain Class=zevtest.Hello\nJRE Path=" + c.home +
+                      "/\n[Class Path]\nClass Path=" + std::string(ZEV_TEST_JAR) +
+                      "\n[Display]\nSplash Screen=" + (launcher.Folder() / "splash.png").string() + "\n");
+    const ProcessResult result = Inspect({"--json", launcher.Executable().string()});
+    EXPECT_EQ(JsonString(result.out, "splash").rfind(c.splash, 0), 0u) << result.out;
+    const std::vector<std::string> not_checked = JsonStrings(result.out, "not_checked");
+    EXPECT_EQ(std::find(not_checked.begin(), not_checked.end(), unchecked) != not_checked.end(), c.unchecked)
+        << result.out;
+  }
 }
 
 TEST(InspectE2E, VerdictsAndExitCodes) {

@@ -98,9 +98,7 @@ std::u16string SingleInstanceRole(const Inspection& inspection, bool& forwards) 
                   : u"no first instance is running: this start would be the first";
 }
 
-std::u16string SplashText(const Inspection& inspection, const std::u16string& jvm_library) {
-  if (HasNoSplashArgument(inspection.command_line_arguments)) return u"none (-nosplash)";
-  const SplashPlan plan = PlanSplash(ReadSplashSettings(*inspection.context.ini_path), jvm_library);
+std::u16string SplashText(const SplashPlan& plan) {
   switch (plan.kind) {
     case SplashPlan::Kind::kNone: return plan.image.empty() ? u"none configured" : u"none (the runtime has no splash library)";
     case SplashPlan::Kind::kNative:
@@ -109,6 +107,16 @@ std::u16string SplashText(const Inspection& inspection, const std::u16string& jv
     case SplashPlan::Kind::kOwnWindow: return u"the launcher's own window showing " + plan.image;
   }
   return {};
+}
+
+void InspectSplash(Inspection& inspection, const std::u16string& jvm_library) {
+  if (HasNoSplashArgument(inspection.command_line_arguments)) {
+    inspection.splash = u"none (-nosplash)";
+    return;
+  }
+  const SplashPlan plan = PlanSplash(ReadSplashSettings(*inspection.context.ini_path), jvm_library);
+  inspection.splash = SplashText(plan);
+  inspection.native_splash = plan.kind == SplashPlan::Kind::kNative;
 }
 
 OutputSettings OutputAfterPictures(OutputSettings output) {
@@ -155,7 +163,7 @@ void AddNotChecked(Inspection& inspection) {
       u"whether the main class and its main method are on the class path (the runtime checks that as it starts)",
   };
   inspection.not_checked.insert(inspection.not_checked.begin(), always.begin(), always.end());
-  if (inspection.splash.find(u"splash library") != std::u16string::npos) {
+  if (inspection.native_splash) {
     inspection.not_checked.push_back(u"whether the runtime's splash library has every entry it needs");
   }
 }
@@ -181,7 +189,7 @@ void InspectRun(Inspection& inspection, const LauncherSettings& settings, const 
     inspection.outcome = Outcome::kFailure;
     return;
   }
-  inspection.splash = SplashText(inspection, jvm_library);
+  InspectSplash(inspection, jvm_library);
   inspection.java_arguments = inspection.command_line_arguments;
   if (const std::optional<Failure> failure = AssembleJvmOptions(inspection.context, launch, inspection.java_arguments)) {
     inspection.messages.push_back(failure->Text());

@@ -67,6 +67,7 @@ struct Inspection {
   std::u16string main_class;       // dotted
   OutputSettings output;           // the file names after date pictures
   std::u16string splash;
+  bool native_splash = false;      // the runtime's splash library would show the image
   std::optional<JavaCommand> java_command;
   std::vector<std::u16string> not_checked;
   std::vector<std::u16string> messages;  // the failures the launcher would show, in order
