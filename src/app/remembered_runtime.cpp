@@ -1,44 +1,43 @@
 #include "app/remembered_runtime.h"
 
+#include "app/hand_over.h"
 #include "config/per_user_settings.h"
 
 namespace zev {
 
 namespace {
 
-// A write whose failure nobody can act on: the runtime is used for this start either way.
-void WriteJrePath(const std::u16string& file, std::u16string_view folder) { WriteStoredRuntimePath(file, folder); }
-
-// Without an application-data folder nothing is remembered.
+// Without an application-data folder nothing is remembered. A write whose failure nobody
+// can act on is ignored: the runtime is used for this start either way.
 void WritePerUserJrePath(const LauncherSettings& settings, std::u16string_view executable, std::u16string_view folder) {
   const auto file = PerUserSettingsPath(executable, settings.product_name, settings.product_code, true);
-  if (file) WriteJrePath(*file, folder);
+  if (file) WriteStoredRuntimePath(*file, folder);
 }
 
 }  // namespace
 
-void RememberChosenRuntimeFor(const LauncherSettings& settings, std::u16string_view folder,
-                              std::u16string_view module_path) {
-  const std::optional<std::u16string> ini = IniPathOf(module_path);
-  if (!ini) return;
+void RememberChosenRuntime(const LaunchContext& context, const LauncherSettings& settings,
+                           const std::u16string& folder) {
+  if (!context.ini_path) return;
   if (settings.service) {
-    WriteJrePath(*ini, folder);
+    WriteStoredRuntimePath(*context.ini_path, folder);
     // The paired launcher's INI file is named after its executable the same way, and lies
     // beside it: a relative Pair Product is taken from this launcher's folder, as when it
     // is started, never from the current directory.
     if (!settings.pair_product.empty()) {
-      const std::u16string paired = ResolveFromLauncherFolder(settings.pair_product, LauncherFolderOf(module_path));
-      if (const auto paired_ini = IniPathOf(paired)) WriteJrePath(*paired_ini, folder);
+      if (const auto paired_ini = IniPathOf(PairedLauncherPath(context, settings))) {
+        WriteStoredRuntimePath(*paired_ini, folder);
+      }
     }
     return;
   }
-  WritePerUserJrePath(settings, module_path, folder);
+  WritePerUserJrePath(settings, context.module_path, folder);
   if (!settings.pair_product.empty()) WritePerUserJrePath(settings, settings.pair_product, folder);
 }
 
-void RememberChosenRuntime(const LaunchContext& context, const LauncherSettings& settings,
-                           const std::u16string& folder) {
-  RememberChosenRuntimeFor(settings, folder, context.module_path);
+void RememberChosenRuntimeFor(const LauncherSettings& settings, std::u16string_view folder,
+                              std::u16string_view module_path) {
+  RememberChosenRuntime(LaunchContextOf(std::u16string(module_path)), settings, std::u16string(folder));
 }
 
 }  // namespace zev

@@ -1,6 +1,7 @@
 #include "config/settings_readers.h"
 
 #include "config/ini_keys.h"
+#include "config/launcher_configuration.h"
 #include "config/setting_reads.h"
 #include "util/strings.h"
 
@@ -27,7 +28,7 @@ SplashSettings ReadSplashSettings(const std::u16string& ini_path) {
   SplashSettings settings;
   settings.image = ReadOwnSectionSetting(ini_path, kSectionDisplay, kKeySplashImage);
   settings.shadow = ReadOwnSectionSetting(ini_path, kSectionDisplay, kKeySplashShadow);
-  settings.prefer_native = EqualsIgnoringCase(ReadOwnSectionSetting(ini_path, kSectionDisplay, kKeyPreferNativeSplash), u"Yes");
+  settings.prefer_native = IsYes(ReadOwnSectionSetting(ini_path, kSectionDisplay, kKeyPreferNativeSplash));
   return settings;
 }
 
@@ -36,7 +37,7 @@ std::u16string ReadClassPathSetting(const std::u16string& ini_path) {
 }
 
 bool ReadEmbeddedJar(const std::u16string& ini_path) {
-  return EqualsIgnoringCase(Layered(ini_path, kSectionApplication, kKeyEmbeddedJar), u"Yes");
+  return IsYes(Layered(ini_path, kSectionApplication, kKeyEmbeddedJar));
 }
 
 std::u16string ReadVmParameters(const std::u16string& ini_path) {

@@ -5,6 +5,7 @@
 #include "jvm/java_objects.h"
 #include "jvm/java_strings.h"
 #include "jvm/local_ref.h"
+#include "os/file_info.h"
 #include "os/file_system.h"
 #include "os/report_file.h"
 #include "os/text.h"
@@ -108,12 +109,12 @@ std::u16string StartupReports::Text() const {
   std::u16string text = VmMessages();
   if (capture_file_.empty()) return text;
   const size_t room = kLimit - std::min(kLimit, Utf16ToUtf8(text).size());
-  uint64_t total = 0;
-  const std::optional<std::string> report = os::ReadFileStart(capture_file_, room, total);
+  const std::optional<std::string> report = os::ReadFileStart(capture_file_, room);
   if (!report || report->empty()) return text;
   if (!text.empty() && text.back() != u'\n') text.push_back(u'\n');
   text += Utf8ToUtf16(*report);
-  if (total > report->size()) text += LeftOutNote(total - report->size());
+  const std::optional<os::FileInfo> file = os::QueryFileInfo(capture_file_, true);
+  if (file && file->size > report->size()) text += LeftOutNote(file->size - report->size());
   return text;
 }
 

@@ -1,6 +1,6 @@
 // A private scratch file for what the runtime reports while it starts: named so that no
 // other start takes it, in the user's temporary folder, and read back with native calls
-// only (the VM's exit hook reads it after the VM is gone).
+// only (the VM's exit hook reads it after the VM is gone: os::ReadFileStart).
 #pragma once
 #include <cstddef>
 #include <optional>
@@ -14,10 +14,6 @@ namespace zev::os {
 // empty and readable by the user only) that no other process uses; nothing when there is
 // no such folder.
 std::optional<std::u16string> NewReportFileName();
-
-// Up to `limit` bytes from the start of the file, and in `total` its whole size; nothing
-// when it cannot be opened. The file may be open for writing elsewhere.
-std::optional<std::string> ReadFileStart(const std::u16string& path, size_t limit, uint64_t& total);
 
 // Writes the bytes to the process's standard error when it has one (a GUI program on
 // Windows usually has none); nothing happens otherwise.

@@ -41,22 +41,6 @@ std::optional<std::u16string> NewReportFileName() {
          ToDecimalUnsigned(::GetTickCount64()) + u".txt";
 }
 
-std::optional<std::string> ReadFileStart(const std::u16string& path, size_t limit, uint64_t& total) {
-  const KernelHandle file(::CreateFileW(W(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return std::nullopt;
-  LARGE_INTEGER size{};
-  if (!::GetFileSizeEx(file.Get(), &size)) return std::nullopt;
-  total = static_cast<uint64_t>(size.QuadPart);
-  std::string bytes(static_cast<size_t>(std::min<uint64_t>(total, limit)), '\0');
-  DWORD read = 0;
-  if (!bytes.empty() && !::ReadFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) {
-    return std::nullopt;
-  }
-  bytes.resize(read);
-  return bytes;
-}
-
 void WriteToStandardError(std::string_view bytes) {
   HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
   if (error == nullptr || error == INVALID_HANDLE_VALUE) return;

@@ -1,8 +1,8 @@
 #ifdef _WIN32
 #error "POSIX process entry"
 #endif
-// Process entry of the Linux zevlaunch-inspect: the arguments arrive as the launcher's own
-// would, in the system's encoding.
+// Process entry of the Linux zevlaunch-inspect: the arguments are read as the launcher reads
+// its own, as UTF-8 (bytes that are not UTF-8 kept as they are).
 #include <string>
 #include <vector>
 
