@@ -76,14 +76,13 @@ std::u16string ReadStoredRuntimePath(const LayeredReader& layered, const std::u1
   if (!settings.service) {
     const std::optional<std::u16string> per_user_path =
         PerUserSettingsPath(executable_path, settings.product_name, settings.product_code, false);
-    FileFinder finder;
     if (!per_user_path) {
       os::Trace(u"per-user file: none (no application-data folder)");
-      return layered.GetValue(kSectionRuntime, kKeyJrePath);
+    } else {
+      const bool exists = NameExists(*per_user_path);
+      os::Trace(u"per-user file ", *per_user_path, exists ? u" (exists: it decides JRE Path)" : u" (not found)");
+      if (exists) return ReadPerUserSetting(*per_user_path, kSectionRuntime, kKeyJrePath);
     }
-    const bool exists = finder.FindFile(*per_user_path);
-    os::Trace(u"per-user file ", *per_user_path, exists ? u" (exists: it decides JRE Path)" : u" (not found)");
-    if (exists) return ReadPerUserSetting(*per_user_path, kSectionRuntime, kKeyJrePath);
   }
   return layered.GetValue(kSectionRuntime, kKeyJrePath);
 }

@@ -1,6 +1,7 @@
 #include "config/per_user_settings.h"
 
 #include "os/file_system.h"
+#include "util/path.h"
 
 namespace zev {
 
@@ -9,8 +10,7 @@ namespace {
 // The executable's file name with ".ini" in place of its extension: tool.beta.exe gives
 // tool.beta.ini, tool gives tool.ini.
 std::u16string SettingsFileName(std::u16string_view executable_path) {
-  const size_t separator = executable_path.rfind(os::kPathSeparator);
-  std::u16string name(separator == std::u16string_view::npos ? executable_path : executable_path.substr(separator + 1));
+  std::u16string name = FileNameOf(executable_path);
   const size_t dot = name.rfind(u'.');
   if (dot != std::u16string::npos) name.resize(dot);
   return name + u".ini";

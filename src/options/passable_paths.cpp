@@ -1,8 +1,5 @@
 #include "options/passable_paths.h"
 
-#include <algorithm>
-
-#include "os/text.h"
 #include "os/trace.h"
 #include "util/path.h"
 #include "util/strings.h"
@@ -40,13 +37,6 @@ std::u16string JoinList(const std::vector<std::u16string>& entries) {
 bool IsListOption(std::u16string_view name) { return name == u"java.class.path" || name == u"java.library.path"; }
 
 }  // namespace
-
-bool FitsNarrowText(std::u16string_view text) {
-  // ASCII is the same in UTF-8 and in every ANSI code page: most paths need no round trip
-  // (a class path of thousands of entries asks once for each).
-  if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; })) return true;
-  return os::FromNarrow(os::ToNarrow(text)) == text;
-}
 
 std::optional<std::u16string> PassablePath(std::u16string_view path, const NarrowTextRules& rules) {
   if (rules.fits(path)) return std::u16string(path);

@@ -10,13 +10,13 @@
 #include <string_view>
 
 #include "os/file_system.h"
+#include "os/text.h"
 #include "text/failure.h"
 
 namespace zev {
 
-// Whether the JVM's narrow text holds `text` unchanged: converted there and back, it comes
-// back as it was (a best-fit letter, 'a' for 'ā', does not).
-bool FitsNarrowText(std::u16string_view text);
+// Whether the JVM's narrow text holds `text` unchanged (os/text.h).
+using os::FitsNarrowText;
 
 // How paths are judged and shortened; tests put rules of their own in place (Wine gives
 // every file a short name, so the case of a volume without them is staged through

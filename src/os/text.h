@@ -12,4 +12,8 @@ std::string ToNarrow(std::u16string_view text);
 // The reverse conversion, with the same code page.
 std::u16string FromNarrow(std::string_view text);
 
+// Whether the narrow text holds `text` unchanged: converted there and back, it comes back
+// as it was (a best-fit letter, 'a' for 'ā', does not).
+bool FitsNarrowText(std::u16string_view text);
+
 }  // namespace zev::os

@@ -94,7 +94,7 @@ bool VmCanOpen(const std::u16string& path) {
   // Room for the temporary names and the training record's ".<process>-<n>.tmp.config".
   constexpr size_t kLongestSuffix = 32;
   return path.size() + kLongestSuffix <= kLongestArchivePath && path.find(u'%') == std::u16string::npos &&
-         os::FromNarrow(os::ToNarrow(path)) == path;
+         os::FitsNarrowText(path);
 }
 
 std::optional<ArchiveSlot> SlotFor(const SharingRequest& request, const FormOptions& form, const OptionScan& scan) {
