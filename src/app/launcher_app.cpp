@@ -15,6 +15,7 @@
 #include "os/text.h"
 #include "os/trace.h"
 #include "sharing/class_data_sharing.h"
+#include "sharing/runtime_facts.h"
 #include "text/error_box.h"
 #include "util/tokenizer.h"
 
@@ -32,21 +33,21 @@ void Report(const std::optional<Failure>& failure) {
 }
 
 // The server of forwarded requests: secondaryMain of the main class in the created VM. It
-// holds copies only, since a worker may outlive the LauncherApp.
-SecondaryMainServer SecondaryMainServerFor(JavaVM* vm, std::u16string main_class) {
-  return [vm, main_class = std::move(main_class)](std::vector<std::u16string> arguments,
-                                                  const std::function<void(int32_t)>& answer) {
+// holds copies only (the class as a global reference), since a worker may outlive the
+// LauncherApp.
+SecondaryMainServer SecondaryMainServerFor(JavaVM* vm, jclass main_class) {
+  return [vm, main_class](std::vector<std::u16string> arguments, const std::function<void(int32_t)>& answer) {
     CallSecondaryMain(vm, SecondaryCall{main_class, std::move(arguments)}, answer);
   };
 }
 
 // What the Java main thread is given: the assembled options and the settings it acts on.
-JavaStart JavaStartOf(JavaLaunch& launch, const LauncherSettings& settings,
+JavaStart JavaStartOf(JavaLaunch& launch, const LauncherSettings& settings, const LaunchTarget& target,
                       const std::vector<std::u16string>& java_arguments) {
   JavaStart start;
   start.options = std::move(launch.options);
   start.output = launch.output;
-  start.main_class = settings.main_class;
+  start.target = target;
   start.arguments = java_arguments;
   start.stack_size = launch.java_thread_stack_size;
   start.failure_check = settings.failure_check;
@@ -89,6 +90,28 @@ void TraceRuntime(const RuntimeChoice& runtime) {
   } else {
     os::Trace(u"runtime: ", runtime.jvm_library_path, runtime.chosen_by_user ? u" (chosen in the dialog)" : u"");
   }
+}
+
+void TraceTarget(const LaunchTarget& target, const LauncherSettings& settings) {
+  if (!os::TraceEnabled()) return;
+  os::Trace(u"program: ", MainFormName(target.form), u" ", os::Quoted(target.ProgramName()));
+  if (target.form == MainForm::kModule && !settings.main_class.empty()) {
+    os::Trace(u"main class ", os::Quoted(settings.main_class), u" not used: Main Module names the program");
+  }
+  if (target.form == MainForm::kClass && !target.main_jar.empty()) {
+    os::Trace(u"main jar ", target.main_jar, u" leads the class path; its manifest is not applied: Main Class is set");
+  }
+}
+
+// A module is started only by runtimes that have modules (9 and later). A runtime whose
+// release file says otherwise would refuse the module options; one that says nothing is
+// left to judge them.
+std::optional<Failure> ModuleRuntimeFailure(const LaunchTarget& target, const std::u16string& jvm_library_path) {
+  if (target.form != MainForm::kModule) return std::nullopt;
+  const int32_t release = ReadRuntimeFacts(jvm_library_path).feature_version;
+  if (release == 0 || release >= 9) return std::nullopt;
+  os::Trace(u"main module: the runtime is release ", release, u", which has no modules");
+  return Failure(kStrMainClassNotFound, {target.ProgramName()});
 }
 
 }  // namespace
@@ -143,7 +166,9 @@ bool LauncherApp::Init() {
 
 JavaMainCallbacks LauncherApp::MainThreadCallbacks() {
   JavaMainCallbacks callbacks;
-  callbacks.main_ready = [this](JavaVM* vm) { instance.SetReady(SecondaryMainServerFor(vm, settings.main_class)); };
+  callbacks.main_ready = [this](JavaVM* vm, jclass main_class) {
+    instance.SetReady(SecondaryMainServerFor(vm, main_class));
+  };
   callbacks.exception_escaped = [this] { CloseSplashWindow(splash); };
   return callbacks;
 }
@@ -164,23 +189,31 @@ int32_t LauncherApp::RunJavaProgram() {
     return -1;
   }
   os::Trace(u"jvm library loaded ", runtime.jvm_library_path);
-  // A missing class path is reported, and the program is started all the same; a path the
-  // VM cannot be given ends the launch.
-  const std::optional<Failure> options_failure = AssembleJvmOptions(context, launch, java_arguments);
+  const LaunchTarget target = LaunchTargetOf(settings, context.launcher_folder);
+  TraceTarget(target, settings);
+  // A missing class path is reported, and the program is started all the same; a missing
+  // main jar or a path the VM cannot be given ends the launch.
+  std::optional<Failure> options_failure = ModuleRuntimeFailure(target, runtime.jvm_library_path);
+  if (!options_failure) options_failure = AssembleJvmOptions(context, target, launch, java_arguments);
   Report(options_failure);
   if (options_failure && !StartGoesOn(*options_failure)) {
     splash.native_closer.Invoke();
     return -1;
   }
   AddClassDataSharing();
+  if (const std::optional<std::u16string> command = JavaCommandOption(target, java_arguments, launch.options)) {
+    launch.options.Append(*command);
+  } else {
+    os::Trace(u"sun.java.command: set by the configuration, left as it is");
+  }
   TraceOptions(launch.options);
   TraceList(u"java argument (final) ", java_arguments);
-  JavaStart start = JavaStartOf(launch, settings, java_arguments);
+  JavaStart start = JavaStartOf(launch, settings, target, java_arguments);
   const JavaMainOutcome outcome = StartJavaMainThread(start, jvm_entries, jvm, MainThreadCallbacks());
   Report(outcome.failure);
-  if (outcome.result == 0) return 0;
-  splash.native_closer.Invoke();
-  return -1;
+  if (outcome.exception_escaped) os::Trace(u"an exception escaped main: the launcher ends with 1 once the VM has ended");
+  if (outcome.result != 0) splash.native_closer.Invoke();
+  return ExitCodeOf(outcome);
 }
 
 int32_t LauncherApp::Run() {

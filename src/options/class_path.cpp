@@ -48,22 +48,34 @@ void ExpandClassPathEntry(std::u16string_view entry, std::u16string_view launche
   } while (search.Next());
 }
 
-std::u16string AssembleClassPath(const std::u16string& ini_path, std::u16string_view executable_path) {
+std::u16string ExpandPathList(std::u16string_view list, std::u16string_view executable_path) {
   const std::u16string launcher_folder_path = FolderWithoutSeparator(executable_path);
-  std::u16string class_path;
-  for (const std::u16string& written : SplitString(ReadClassPathSetting(ini_path), u";")) {
+  std::u16string expanded;
+  for (const std::u16string& written : SplitString(list, u";")) {
     const std::u16string entry = os::ExpandEnvironmentStrings(written);
     if (Contains(entry, u'*') || !IsAbsoluteClassPathEntry(entry)) {
-      ExpandClassPathEntry(entry, launcher_folder_path, class_path);
+      ExpandClassPathEntry(entry, launcher_folder_path, expanded);
     } else {
-      class_path += entry;
-      class_path.push_back(kSeparator);
+      expanded += entry;
+      expanded.push_back(kSeparator);
     }
   }
+  return expanded;
+}
+
+std::u16string AssembleClassPath(const std::u16string& ini_path, std::u16string_view executable_path,
+                                 std::u16string_view main_jar) {
+  std::u16string class_path = ExpandPathList(ReadClassPathSetting(ini_path), executable_path);
+  // The application's jar leads, as java -jar puts it alone on the class path.
+  if (!main_jar.empty()) class_path = std::u16string(main_jar) + kSeparator + class_path;
   if (ReadEmbeddedJar(ini_path)) {
     class_path = std::u16string(executable_path) + kSeparator + class_path;
   }
   return class_path;
+}
+
+std::u16string AssembleModulePath(const std::u16string& ini_path, std::u16string_view executable_path) {
+  return ExpandPathList(ReadModulePathSetting(ini_path), executable_path);
 }
 
 }  // namespace zev

@@ -27,10 +27,20 @@ std::u16string ClassPathPattern(std::u16string_view entry, std::u16string_view l
 void ExpandClassPathEntry(std::u16string_view entry, std::u16string_view launcher_folder_path,
                           std::u16string& class_path);
 
-// Reads "Class Path" and "Embedded Jar" from the INI file at `ini_path`. Every entry is expanded (%NAME%);
-// relative entries and those with '*' are searched, absolute ones without '*' are kept as
-// written, whether they exist or not. The result lists every entry followed by the list
-// separator, or is empty.
-std::u16string AssembleClassPath(const std::u16string& ini_path, std::u16string_view executable_path);
+// The entries of an INI path list ("a;b", as "Class Path" and "Module Path" are written)
+// resolved: every entry expanded (%NAME%); relative entries and those with '*' are
+// searched, absolute ones without '*' are kept as written, whether they exist or not. The
+// result lists every entry followed by the list separator, or is empty.
+std::u16string ExpandPathList(std::u16string_view list, std::u16string_view executable_path);
+
+// Reads "Class Path" and "Embedded Jar" from the INI file at `ini_path` and expands the
+// entries (ExpandPathList). `main_jar`, when given, goes in front of them, and the
+// launcher's executable in front of everything with "Embedded Jar".
+std::u16string AssembleClassPath(const std::u16string& ini_path, std::u16string_view executable_path,
+                                 std::u16string_view main_jar = {});
+
+// "Module Path" of the INI file at `ini_path`, expanded as the class path is (folders of
+// modules and modular jars alike); empty when not set.
+std::u16string AssembleModulePath(const std::u16string& ini_path, std::u16string_view executable_path);
 
 }  // namespace zev

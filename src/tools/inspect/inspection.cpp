@@ -191,7 +191,9 @@ void InspectRun(Inspection& inspection, const LauncherSettings& settings, const 
   }
   InspectSplash(inspection, jvm_library);
   inspection.java_arguments = inspection.command_line_arguments;
-  if (const std::optional<Failure> failure = AssembleJvmOptions(inspection.context, launch, inspection.java_arguments)) {
+  const LaunchTarget target = LaunchTargetOf(settings, inspection.context.launcher_folder);
+  if (const std::optional<Failure> failure =
+          AssembleJvmOptions(inspection.context, target, launch, inspection.java_arguments)) {
     inspection.messages.push_back(failure->Text());
     inspection.outcome = Outcome::kFailure;
   }
