@@ -74,8 +74,4 @@ std::u16string AssembleClassPath(const std::u16string& ini_path, std::u16string_
   return class_path;
 }
 
-std::u16string AssembleModulePath(const std::u16string& ini_path, std::u16string_view executable_path) {
-  return ExpandPathList(ReadModulePathSetting(ini_path), executable_path);
-}
-
 }  // namespace zev

@@ -39,8 +39,4 @@ std::u16string ExpandPathList(std::u16string_view list, std::u16string_view exec
 std::u16string AssembleClassPath(const std::u16string& ini_path, std::u16string_view executable_path,
                                  std::u16string_view main_jar = {});
 
-// "Module Path" of the INI file at `ini_path`, expanded as the class path is (folders of
-// modules and modular jars alike); empty when not set.
-std::u16string AssembleModulePath(const std::u16string& ini_path, std::u16string_view executable_path);
-
 }  // namespace zev

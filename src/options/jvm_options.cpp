@@ -24,10 +24,10 @@ std::u16string ClassPathOption(std::u16string class_path) {
   return u"-Djava.class.path=" + class_path;
 }
 
-// The module-path option of "Module Path"; nothing when the key is not set or names
-// nothing that exists.
-std::optional<Failure> AddModulePath(const OptionSources& sources, JavaLaunch& launch) {
-  std::u16string module_path = AssembleModulePath(sources.ini_path, sources.executable_path);
+// The module-path option of "Module Path" (`setting`, as written); nothing when the key is
+// not set or names nothing that exists.
+std::optional<Failure> AddModulePath(const OptionSources& sources, std::u16string_view setting, JavaLaunch& launch) {
+  std::u16string module_path = ExpandPathList(setting, sources.executable_path);
   if (module_path.empty()) return std::nullopt;
   module_path.pop_back();  // the separator after the last entry
   if (std::optional<Failure> failure = MakeListPassable(module_path, sources.narrowing)) return failure;
@@ -36,14 +36,14 @@ std::optional<Failure> AddModulePath(const OptionSources& sources, JavaLaunch& l
 }
 
 // The VM parameters, unquoted and with the module options the VM takes as one word joined;
-// a --module-path of theirs gives way to "Module Path".
-std::vector<std::u16string> VmParameterWords(const std::u16string& ini_path) {
+// a --module-path of theirs gives way to "Module Path" when that is set.
+std::vector<std::u16string> VmParameterWords(const std::u16string& ini_path, bool module_path_set) {
   std::vector<std::u16string> unquoted;
   for (const std::u16string& parameter : SplitVmParameters(ReadVmParameters(ini_path))) {
     unquoted.push_back(UnquoteParameter(parameter));
   }
   std::vector<std::u16string> words = JoinModuleOptions(std::move(unquoted));
-  if (ReadModulePathSetting(ini_path).empty()) return words;
+  if (!module_path_set) return words;
   std::erase_if(words, [](const std::u16string& word) {
     const bool dropped = IsOption(word, u"--module-path");
     if (dropped) os::Trace(u"vm parameter ", os::Quoted(word), u" dropped: Module Path is set");
@@ -54,9 +54,9 @@ std::vector<std::u16string> VmParameterWords(const std::u16string& ini_path) {
 
 // Every VM parameter with its memory form resolved, and then expanded, so a variable that
 // holds spaces stays one option. A failure when an option cannot be given to the VM.
-std::optional<Failure> AddVmParameters(const OptionSources& sources, JavaLaunch& launch) {
+std::optional<Failure> AddVmParameters(const OptionSources& sources, bool module_path_set, JavaLaunch& launch) {
   std::optional<os::MemoryStatus> memory = sources.memory;
-  for (const std::u16string& unquoted : VmParameterWords(sources.ini_path)) {
+  for (const std::u16string& unquoted : VmParameterWords(sources.ini_path, module_path_set)) {
     if (!memory && HasPercentageForm(unquoted)) memory = os::QueryMemoryStatus();
     std::u16string option =
         os::ExpandEnvironmentStrings(ApplyMemoryForms(unquoted, memory.value_or(os::MemoryStatus{}), launch.java_thread_stack_size));
@@ -114,10 +114,11 @@ std::optional<Failure> AssembleJvmOptionsFrom(const OptionSources& sources, Java
   if (!class_path.empty()) {
     if (std::optional<Failure> failure = AddClassPath(sources, class_path, launch)) return failure;
   }
-  if (std::optional<Failure> failure = AddModulePath(sources, launch)) return failure;
+  const std::u16string module_path_setting = ReadModulePathSetting(sources.ini_path);
+  if (std::optional<Failure> failure = AddModulePath(sources, module_path_setting, launch)) return failure;
   // The main module is the boot layer's root, as java -m makes it.
   if (target.form == MainForm::kModule) launch.options.Append(u"-Djdk.module.main=" + target.ModuleName());
-  if (std::optional<Failure> failure = AddVmParameters(sources, launch)) return failure;
+  if (std::optional<Failure> failure = AddVmParameters(sources, !module_path_setting.empty(), launch)) return failure;
   ReadExpandedOutputSettings(sources.ini_path, launch.output);
   AddExtraArguments(sources.ini_path, launch, java_arguments);
   return std::nullopt;
