@@ -104,6 +104,9 @@ TEST(InspectE2E, WhatItPrintsIsWhatTheLauncherPassesToTheVm) {
     for (const std::string& option : JsonStrings(inspected.out, "jvm_options")) {
       if (option.rfind("-Djava.class.path=", 0) == 0) {
         EXPECT_EQ(option, "-Djava.class.path=" + LineStarting(launched.out, "java.class.path=")) << c.name;
+      } else if (option.rfind("-Dsun.java.command=", 0) == 0) {
+        // The VM keeps sun.java.command out of its input arguments.
+        EXPECT_EQ(option, "-Dsun.java.command=zevtest.Report first") << c.name;
       } else {
         without_class_path.push_back(option);
       }
@@ -132,6 +135,46 @@ TEST(InspectE2E, TheJavaCommandStartsTheSameProgram) {
   EXPECT_EQ(VmInputs(by_java.out), VmInputs(by_launcher.out)) << command;
   for (const char* line : {"java.class.path=", "java.library.path=", "ZEV_JVM_HOME=", "ZEV_JVM_PATH=", "PATH="}) {
     EXPECT_EQ(LineStarting(by_java.out, line), LineStarting(by_launcher.out, line)) << line;
+  }
+}
+
+// The java command's forms where the INI uses them: -jar for a runnable jar, -p and -m for a
+// module, module options as the launcher joined them. Run as printed, each starts the same
+// program with the same output as the launcher.
+TEST(InspectE2E, TheJavaCommandOfJarsAndModulesStartsTheSameProgram) {
+  struct Case {
+    const char* name;
+    std::string runtime_lines;
+    std::string class_path_lines;
+    std::string command_part;  // what the printed command holds
+  };
+  const Case cases[] = {
+      {"runnable jar", "Main Jar=runnable.jar", "", "-jar "},
+      {"module", "Main Module=app\nVirtual Machine Parameters=--add-opens java.base/java.lang=ALL-UNNAMED",
+       "Module Path=mods", " -p "},
+      {"module and class", "Main Module=app/app.Main", "Module Path=mods/*.jar\nClass Path=" + std::string(ZEV_TEST_JAR),
+       " -m app/app.Main x"},
+      {"class with a jar", "Main Jar=runnable.jar\nMain Class=runnable.Main", "", " runnable.Main x"},
+  };
+  for (const Case& c : cases) {
+    StagedLauncher launcher("tool");
+    fs::copy_file(ZEV_TEST_RUNNABLE_JAR, launcher.Folder() / "runnable.jar");
+    fs::copy(ZEV_TEST_MODULES_DIR, launcher.Folder() / "mods");
+    launcher.WriteIni("[Java Runtime Environment]\nJRE Path=" + kJdk + "/\n" + c.runtime_lines +
+                      "\n[Class Path]\n" + c.class_path_lines + "\n[Application]\nOverride WorkingDir=Yes\n");
+    const ProcessResult inspected = Inspect({launcher.Executable().string(), "x", "y"});
+    ASSERT_EQ(inspected.exit_status, 0) << c.name << inspected.err << inspected.out;
+    const size_t heading = inspected.out.find("== the same start with java\n");
+    ASSERT_NE(heading, std::string::npos) << inspected.out;
+    const size_t start = heading + std::string("== the same start with java\n").size();
+    const std::string command = inspected.out.substr(start, inspected.out.find("\n\n", start) - start);
+    EXPECT_NE(command.find(c.command_part), std::string::npos) << c.name << "\n" << command;
+    const ProcessResult by_java = RunProcess({"/bin/sh", "-c", command});
+    const ProcessResult by_launcher = RunLauncher(launcher, {"x", "y"});
+    EXPECT_EQ(by_java.exit_status, by_launcher.exit_status) << c.name << "\n" << command;
+    EXPECT_EQ(by_java.out, by_launcher.out) << c.name << "\n" << command;
+    EXPECT_EQ(by_java.err, by_launcher.err) << c.name << "\n" << command;
+    EXPECT_NE(by_launcher.out, "") << c.name;
   }
 }
 

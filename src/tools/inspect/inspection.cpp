@@ -1,6 +1,9 @@
 #include "tools/inspect/inspection.h"
 
+#include <algorithm>
+
 #include "config/ini_keys.h"
+#include "config/launch_target.h"
 #include "config/launcher_configuration.h"
 #include "config/per_user_settings.h"
 #include "instance/single_instance.h"
@@ -126,9 +129,44 @@ OutputSettings OutputAfterPictures(OutputSettings output) {
   return output;
 }
 
+// The launcher's options as java's own words: the class path as -cp (java -jar takes the jar
+// alone), the module path as -p; the main module's root and sun.java.command the launcher
+// added are what java -m and java set themselves.
+std::vector<std::u16string> JavaOptionWords(const Inspection& inspection, const LaunchTarget& target,
+                                            const std::u16string& added_command) {
+  constexpr std::u16string_view kClassPath = u"-Djava.class.path=";
+  constexpr std::u16string_view kModulePath = u"--module-path=";
+  std::vector<std::u16string> words;
+  for (const std::u16string& option : inspection.jvm_options) {
+    if (option == added_command || (target.form == MainForm::kModule && StartsWith(option, u"-Djdk.module.main="))) continue;
+    if (StartsWith(option, kClassPath)) {
+      if (target.form == MainForm::kJar) continue;
+      words.push_back(u"-cp");
+      words.push_back(option.substr(kClassPath.size()));
+    } else if (StartsWith(option, kModulePath)) {
+      words.push_back(u"-p");
+      words.push_back(option.substr(kModulePath.size()));
+    } else {
+      words.push_back(option);
+    }
+  }
+  return words;
+}
+
+// How the java command names the program: the main class, -jar and the jar, -m and the module.
+std::vector<std::u16string> JavaProgramWords(const LaunchTarget& target) {
+  switch (target.form) {
+    case MainForm::kClass: return {target.ProgramName()};
+    case MainForm::kJar: return {u"-jar", target.main_jar};
+    case MainForm::kModule: return {u"-m", target.main_module};
+  }
+  return {};
+}
+
 // The same start through the runtime's own java program: the launcher's environment and
-// working folder, its options (the class path as -cp), the main class and the arguments.
-JavaCommand JavaCommandFor(const Inspection& inspection, const std::u16string& jvm_library) {
+// working folder, its options in java's words, the program and the arguments.
+JavaCommand JavaCommandFor(const Inspection& inspection, const std::u16string& jvm_library, const LaunchTarget& target,
+                           const std::u16string& added_command) {
   JavaCommand command;
   command.working_folder = os::FullPathName(u".").value_or(u".");
   // Linux forms the name by joining: "/app/." names "/app".
@@ -143,24 +181,42 @@ JavaCommand JavaCommandFor(const Inspection& inspection, const std::u16string& j
                          {search_variable, os::GetEnvironmentVariable(search_variable).value_or(u"")}};
   command.words.push_back(runtime.home + SeparatorOf(kNativePathStyle) + u"bin" + SeparatorOf(kNativePathStyle) +
                           (kNativePathStyle == PathStyle::kWindows ? u"java.exe" : u"java"));
-  constexpr std::u16string_view kClassPath = u"-Djava.class.path=";
-  for (const std::u16string& option : inspection.jvm_options) {
-    if (StartsWith(option, kClassPath)) {
-      command.words.push_back(u"-cp");
-      command.words.push_back(option.substr(kClassPath.size()));
-    } else {
-      command.words.push_back(option);
-    }
-  }
-  command.words.push_back(inspection.main_class);
+  for (std::u16string& word : JavaOptionWords(inspection, target, added_command)) command.words.push_back(std::move(word));
+  for (std::u16string& word : JavaProgramWords(target)) command.words.push_back(std::move(word));
   command.words.insert(command.words.end(), inspection.java_arguments.begin(), inspection.java_arguments.end());
   return command;
+}
+
+// The program's form and names, and what of the settings that name it is not used.
+InspectedProgram ProgramOf(const LaunchTarget& target, const LauncherSettings& settings, bool class_path_beside_jar) {
+  InspectedProgram program{.form = std::u16string(MainFormName(target.form)),
+                           .name = target.ProgramName(),
+                           .main_jar = target.main_jar,
+                           .main_module = target.main_module};
+  if (target.form == MainForm::kModule && !settings.main_class.empty()) {
+    program.notes.push_back(u"Main Class is not used: Main Module names the program");
+  }
+  if (target.form == MainForm::kClass && !target.main_jar.empty()) {
+    program.notes.push_back(u"the main jar leads the class path; its manifest is not applied (Main Class is set), as "
+                            u"with java -cp");
+  }
+  if (target.form == MainForm::kJar) {
+    program.notes.push_back(u"the runtime applies the jar's manifest as for java -jar: Main-Class, "
+                            u"Launcher-Agent-Class, Add-Opens, Add-Exports, Enable-Native-Access");
+    if (class_path_beside_jar) {
+      program.notes.push_back(u"the class path holds more than the jar; java -jar takes the jar alone, so the java "
+                              u"command below leaves the rest out");
+    }
+  }
+  return program;
 }
 
 void AddNotChecked(Inspection& inspection) {
   const std::vector<std::u16string> always = {
       u"whether the JVM library loads and the VM accepts every option (only creating the VM tells)",
-      u"whether the main class and its main method are on the class path (the runtime checks that as it starts)",
+      u"whether the main class and its main method are on the class path (the runtime checks that as it starts), and "
+      u"which main it has: a static or instance main, with or without String[] (Java 25 and later take each; "
+      u"earlier runtimes only static main(String[]))",
   };
   inspection.not_checked.insert(inspection.not_checked.begin(), always.begin(), always.end());
   if (inspection.native_splash) {
@@ -197,7 +253,18 @@ void InspectRun(Inspection& inspection, const LauncherSettings& settings, const 
     inspection.messages.push_back(failure->Text());
     inspection.outcome = Outcome::kFailure;
   }
+  // The sharing options would come before sun.java.command; the inspector leaves them out.
+  const std::optional<std::u16string> command = JavaCommandOption(target, inspection.java_arguments, launch.options);
+  if (command) launch.options.Append(*command);
   for (const std::string& option : launch.options.Entries()) inspection.jvm_options.push_back(os::FromNarrow(option));
+  // As the VM gets it, in the JVM's narrow text.
+  const std::u16string added_command = command ? inspection.jvm_options.back() : u"";
+  const bool class_path_beside_jar = std::any_of(inspection.jvm_options.begin(), inspection.jvm_options.end(),
+                                                 [&target](const std::u16string& option) {
+                                                   return StartsWith(option, u"-Djava.class.path=") &&
+                                                          option != u"-Djava.class.path=" + target.main_jar;
+                                                 });
+  inspection.program = ProgramOf(target, settings, class_path_beside_jar);
   // The sharing options depend on the cache folder, which preparing them would create: the
   // inspector names the step and leaves it be.
   if (ReadClassDataSharingAuto(*inspection.context.ini_path)) {
@@ -206,7 +273,7 @@ void InspectRun(Inspection& inspection, const LauncherSettings& settings, const 
         u"the application's archive in its per-user cache, which the inspector does not touch");
   }
   inspection.output = OutputAfterPictures(launch.output);
-  inspection.java_command = JavaCommandFor(inspection, jvm_library);
+  inspection.java_command = JavaCommandFor(inspection, jvm_library, target, added_command);
 }
 
 void InspectRuntime(Inspection& inspection, const LauncherSettings& settings) {
@@ -240,7 +307,9 @@ void InspectStart(Inspection& inspection) {
     inspection.outcome = Outcome::kFailure;
     return;
   }
-  inspection.main_class = ReplaceAll(settings.main_class, u'/', u'.');
+  inspection.main_class = LaunchTargetOf(settings, inspection.context.launcher_folder).form == MainForm::kClass
+                               ? ReplaceAll(settings.main_class, u'/', u'.')
+                               : u"";
   if (!settings.service) {
     // Without a per-user folder there is no per-user file to read.
     inspection.per_user_file = PerUserSettingsPath(inspection.context.module_path, settings.product_name,

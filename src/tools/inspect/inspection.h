@@ -49,6 +49,16 @@ struct JavaCommand {
   std::vector<std::u16string> words;  // the program, then its arguments
 };
 
+// What the runtime would be asked to start, in which of the java command's forms, and how
+// the settings that name it combine.
+struct InspectedProgram {
+  std::u16string form;         // "class", "jar" (java -jar), "module" (java -m)
+  std::u16string name;         // as the runtime's launcher helper gets it: the class, the jar's path, module[/class]
+  std::u16string main_jar;     // "Main Jar" as a path; empty when not set
+  std::u16string main_module;  // "Main Module" as written; empty when not set
+  std::vector<std::u16string> notes;
+};
+
 struct Inspection {
   LaunchContext context;
   bool ini_exists = false;
@@ -64,7 +74,8 @@ struct Inspection {
   std::u16string requirement;      // kDialog: the dialog's message
   std::vector<std::u16string> jvm_options;
   std::vector<std::u16string> java_arguments;  // as main would receive them
-  std::u16string main_class;       // dotted
+  std::u16string main_class;       // dotted; empty when the jar's manifest or the module names it
+  InspectedProgram program;
   OutputSettings output;           // the file names after date pictures
   std::u16string splash;
   bool native_splash = false;      // the runtime's splash library would show the image
