@@ -91,6 +91,25 @@ TEST(CurrentJavaE2E, MainMethodsStartAsJavaStartsThem) {
   }
 }
 
+// The trace says how the program was found and which main was called.
+TEST(CurrentJavaE2E, TheTraceRecordsEachDecision) {
+  SKIP_WITHOUT_TEMURIN_25;
+  StagedLauncher launcher;
+  launcher.WriteIni(Ini(kRuntimes[1], "Main Class=modern.InstanceArguments\nMain Jar=" + kRunnableJar.string(),
+                        "Class Path=" + std::string(ZEV_TEST_JAR)));
+  ProcessOptions options;
+  const fs::path trace = launcher.Root().Path() / "trace.txt";
+  options.environment["ZEVLAUNCH_TRACE"] = trace.string();
+  ASSERT_EQ(RunTool(launcher, {}, options).exit_status, 0);
+  const std::string text = ReadFile(trace);
+  for (const std::string line : {"program: class \"modern.InstanceArguments\"\n",
+                                 "its manifest is not applied: Main Class is set\n",
+                                 "main class: through the launcher helper, class mode (1) \"modern.InstanceArguments\"\n",
+                                 "main method: instance main(String[]) (runtime release 25)\n"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  }
+}
+
 // A runnable jar as java -jar starts it: its manifest's Main-Class, its agent before main,
 // the package it opens, and on Temurin 25 the native access it enables (no restricted-method
 // warning). With "Main Class" set the jar only leads the class path, as with java -cp.
