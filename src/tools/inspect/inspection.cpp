@@ -222,6 +222,14 @@ void AddNotChecked(Inspection& inspection) {
   if (inspection.native_splash) {
     inspection.not_checked.push_back(u"whether the runtime's splash library has every entry it needs");
   }
+  if (inspection.program.form == u"jar") {
+    inspection.not_checked.push_back(u"the attributes of the main jar's manifest (the inspector reads no jar): the "
+                                     u"runtime finds Main-Class there and applies what the manifest grants");
+  }
+  if (inspection.program.form == u"module") {
+    inspection.not_checked.push_back(u"whether the module path holds the main module and what it requires, and "
+                                     u"its descriptor's main class (the runtime resolves modules as it starts)");
+  }
 }
 
 void CheckValues(Inspection& inspection) {
@@ -317,6 +325,9 @@ void InspectStart(Inspection& inspection) {
                                    .value_or(u"");
     inspection.per_user_file_exists = !inspection.per_user_file.empty() && NameExists(inspection.per_user_file);
   }
+  // Read on every inspection, so that a value the launcher would ignore is named even when
+  // the dialog is not reached.
+  inspection.download_page = DownloadPageFor(*inspection.context.ini_path);
   bool forwards = false;
   inspection.single_instance = SingleInstanceRole(inspection, forwards);
   if (forwards) {
