@@ -9,49 +9,16 @@
 #include <thread>
 
 #include "jvm_launch.h"
+#include "support/inspector.h"
 
 namespace zev::test {
 namespace {
-
-fs::path InspectorBinary() { return LauncherBinary().parent_path() / "zevlaunch-inspect"; }
 
 ProcessResult Inspect(const std::vector<std::string>& words, ProcessOptions options = {}) {
   std::vector<std::string> argv{InspectorBinary().string()};
   argv.insert(argv.end(), words.begin(), words.end());
   options.environment["LC_ALL"] = "en_US.UTF-8";
   return RunProcess(argv, options);
-}
-
-// The strings of the JSON array named `key` (the inspector's own output, so a small reader
-// does: no nesting inside the array).
-std::vector<std::string> JsonStrings(const std::string& json, const std::string& key) {
-  std::vector<std::string> values;
-  size_t at = json.find("\"" + key + "\": [");
-  if (at == std::string::npos) return {"(no " + key + ")"};
-  at = json.find('[', at) + 1;
-  while (true) {
-    const size_t open = json.find_first_of("\"]", at);
-    if (open == std::string::npos || json[open] == ']') return values;
-    std::string value;
-    size_t i = open + 1;
-    for (; json[i] != '"'; ++i) {
-      if (json[i] == '\\') {
-        const char next = json[++i];
-        value.push_back(next == 'n' ? '\n' : next == 't' ? '\t' : next);
-      } else {
-        value.push_back(json[i]);
-      }
-    }
-    values.push_back(value);
-    at = i + 1;
-  }
-}
-
-std::string JsonString(const std::string& json, const std::string& key) {
-  const std::string marker = "\"" + key + "\": \"";
-  const size_t at = json.find(marker);
-  if (at == std::string::npos) return "(no " + key + ")";
-  return json.substr(at + marker.size(), json.find('"', at + marker.size()) - at - marker.size());
 }
 
 // The lines of the Report program that name what the VM was given; the launcher's own exit
@@ -208,8 +175,9 @@ TEST(InspectE2E, VerdictsAndExitCodes) {
       {.name = "no main class", .ini = "[Java Runtime Environment]\n", .outcome = "failure", .exit_status = 1},
       {.name = "no runtime", .ini = "[Java Runtime Environment]\nMain Class=a.B\nMinimum Version=99\n", .outcome = "dialog",
        .exit_status = 1},
+      // The launcher reports the missing class path and starts the VM all the same.
       {.name = "no class path", .ini = "[Java Runtime Environment]\nMain Class=a.B\nJRE Path=" + kJdk + "/\n",
-       .outcome = "failure", .exit_status = 1},
+       .outcome = "launch"},
   };
   for (const Case& c : cases) {
     StagedLauncher launcher("tool");
