@@ -124,7 +124,8 @@ TEST(InspectE2E, MisspeltKeysAndValuesAreFlaggedWithSuggestionsAndACleanFileIsNo
   EXPECT_EQ(flagged.exit_status, 0);
 
   StagedLauncher clean("tool");
-  clean.WriteIni(JavaIni("zevtest.Hello", "Preferred versions=17\nJVM Source=only_JDK", "Single Instance=yes"));
+  // A single-instance main class with secondaryMain, so that no advice is due either.
+  clean.WriteIni(JavaIni("instance.IntForm", "Preferred versions=17\nJVM Source=only_JDK", "Single Instance=yes"));
   const ProcessResult quiet = Inspect({"--json", clean.Executable().string()});
   EXPECT_EQ(quiet.exit_status, 0) << quiet.out;
   EXPECT_NE(quiet.out.find("\"problems\": [],"), std::string::npos) << quiet.out;

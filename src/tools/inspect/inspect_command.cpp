@@ -15,14 +15,16 @@ namespace zev::inspect {
 namespace {
 
 constexpr std::u16string_view kUsage =
-    u"usage: zevlaunch-inspect [--json] LAUNCHER [ARGUMENTS...]\n"
+    u"usage: zevlaunch-inspect [--json] [--all] LAUNCHER [ARGUMENTS...]\n"
     u"Tells what the launcher LAUNCHER would do when started with ARGUMENTS, and why,\n"
     u"without starting a VM, showing a window or writing anything.\n"
     u"  --json   one JSON object instead of the text report\n"
+    u"  --all    list the settings that are not set too (the JSON report always does)\n"
     u"Exit status: 0 the start would go ahead, 1 it would fail or show the dialog, 2 usage.\n";
 
 struct Request {
   bool json = false;
+  bool all_settings = false;
   std::u16string launcher;
   std::vector<std::u16string> arguments;
 };
@@ -39,6 +41,8 @@ std::optional<Request> ParseRequest(const std::vector<std::u16string>& words, st
   for (; i < words.size() && StartsWith(words[i], u"-"); ++i) {
     if (words[i] == u"--json") {
       request.json = true;
+    } else if (words[i] == u"--all") {
+      request.all_settings = true;
     } else if (words[i] == u"--") {
       ++i;
       break;
@@ -85,7 +89,7 @@ int RunInspectCommand(const std::vector<std::u16string>& arguments) {
   const std::optional<std::u16string> launcher = LauncherFile(request->launcher, error);
   if (!launcher) return WrongUsage(error);
   const Inspection inspection = Inspect(*launcher, request->arguments);
-  os::WriteOutput(request->json ? JsonReport(inspection) : TextReport(inspection));
+  os::WriteOutput(request->json ? JsonReport(inspection) : TextReport(inspection, request->all_settings));
   return GoesAhead(inspection.outcome) ? kGoesAhead : kWouldFail;
 }
 
