@@ -18,9 +18,10 @@ std::wstring Wide(std::string_view utf8) {
 
 }  // namespace
 
-InspectorResult RunInspector(const std::vector<std::string>& words, const LaunchOptions& options) {
+InspectorResult RunConsoleProgram(const std::filesystem::path& program, const std::vector<std::string>& words,
+                                  const LaunchOptions& options) {
   const TempDir streams;
-  std::vector<std::u16string> line{PathText(InspectorBinary())};
+  std::vector<std::u16string> line{PathText(program)};
   for (const std::string& word : words) line.push_back(U16(word));
   const std::u16string command = JoinWindowsCommandLine(line);
   // cmd takes the line between the outer quotation marks as it stands.
