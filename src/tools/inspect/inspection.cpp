@@ -1,7 +1,5 @@
 #include "tools/inspect/inspection.h"
 
-#include "tools/inspect/class_file.h"
-#include "tools/inspect/ini_encoding.h"
 #include "config/ini_keys.h"
 #include "config/launcher_configuration.h"
 #include "config/per_user_settings.h"
@@ -18,6 +16,8 @@
 #include "runtime/discovery.h"
 #include "runtime/jre_not_found_dialog.h"
 #include "splash/splash.h"
+#include "tools/inspect/class_file.h"
+#include "tools/inspect/ini_encoding.h"
 #include "util/command_quoting.h"
 #include "util/path.h"
 #include "util/strings.h"
@@ -288,6 +288,9 @@ void ReadPlan(Inspection& inspection) {
             .value_or(u"");
     inspection.per_user_file_exists = !inspection.per_user_file.empty() && NameExists(inspection.per_user_file);
   }
+  // Read on every inspection, so that a value the launcher would ignore is named even when
+  // the dialog is not reached.
+  inspection.download_page = DownloadPageFor(*inspection.context.ini_path);
   inspection.single_instance = SingleInstanceText(plan);
   if (plan.outcome == Outcome::kDialog) inspection.requirement = plan.dialog_message;
   if (!plan.runtime_found) return;
