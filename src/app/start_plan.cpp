@@ -58,7 +58,7 @@ void CheckRuntimeVersion(StartPlan& plan) {
 bool TakeInstanceRole(StartPlan& plan, SingleInstanceGuard& instance) {
   const bool handed_over = plan.mode == StartMode::kLaunch ? instance.SetUp(plan.context, plan.command_line_arguments)
                                                            : instance.Probe(plan.context, plan.command_line_arguments);
-  plan.single_instance_wanted = plan.context.ini_path && ReadSingleInstanceWanted(*plan.context.ini_path);
+  plan.single_instance_wanted = instance.IsWanted();
   plan.instance_problem = instance.Problem();
   plan.instance_role = !instance.IsActive()       ? InstanceRole::kOff
                        : instance.IsFirstInstance() ? InstanceRole::kFirst

@@ -9,15 +9,6 @@
 
 namespace zev::test {
 
-namespace {
-
-std::wstring Wide(std::string_view utf8) {
-  const std::u16string text = U16(utf8);
-  return std::wstring(text.begin(), text.end());
-}
-
-}  // namespace
-
 InspectorResult RunConsoleProgram(const std::filesystem::path& program, const std::vector<std::string>& words,
                                   const LaunchOptions& options) {
   const TempDir streams;
@@ -30,7 +21,10 @@ InspectorResult RunConsoleProgram(const std::filesystem::path& program, const st
                                  L"\"\"";
   WinProcessOptions process{.working_directory = options.working_directory};
   for (const auto& [name, value] : options.environment) {
-    process.environment[Wide(name)] = value ? std::optional<std::wstring>(Wide(*value)) : std::nullopt;
+    const std::u16string wide_name = U16(name);
+    const std::u16string wide_value = U16(value.value_or(""));
+    process.environment[std::wstring(wide_name.begin(), wide_name.end())] =
+        value ? std::optional<std::wstring>(std::wstring(wide_value.begin(), wide_value.end())) : std::nullopt;
   }
   InspectorResult result;
   result.exit_code = RunToExit(L"C:\\windows\\system32\\cmd.exe", arguments, process).value_or(0xDEADBEEF);
