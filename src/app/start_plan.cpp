@@ -6,6 +6,7 @@
 #include "os/folders.h"
 #include "runtime/installed_runtimes.h"
 #include "os/trace.h"
+#include "runtime/jre_not_found_dialog.h"
 #include "util/path.h"
 #include "util/strings.h"
 #include "util/tokenizer.h"
@@ -91,6 +92,7 @@ bool FindRuntime(StartPlan& plan) {
     os::Trace(u"no runtime: the dialog was cancelled or could not be shown");
     plan.dialog_message =
         JreNotFoundMessage(plan.settings.jvm_type, plan.settings.minimum_version, plan.settings.maximum_version);
+    plan.download_page = DownloadPageFor(*plan.context.ini_path).address;
     plan.EndWith(StartOutcome::kDialog);
     return false;
   }

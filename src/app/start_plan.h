@@ -87,6 +87,7 @@ struct StartPlan {
   std::u16string runtime_version;       // the chosen runtime's own version (its release file); may be empty
   bool runtime_outside_limits = false;  // remembered or beside the launcher, outside the limits: used anyway
   std::u16string dialog_message;  // kDialog: the requirement the dialog states
+  std::u16string download_page;   // kDialog: the page the dialog's link opens
 
   // Run, from the runtime to the VM.
   std::u16string paired_launcher;  // kHandOver: the program started instead

@@ -202,6 +202,37 @@ TEST(InspectE2E, VerdictsAndExitCodes) {
   }
 }
 
+// The dialog's report names the page its link would open; a Download URL the launcher would
+// ignore is a problem, also when a runtime is found and the dialog is not reached.
+TEST(InspectE2E, TheDialogsLinkIsNamedAndAnIgnoredDownloadUrlIsAProblem) {
+  const std::string kDefault = "https://adoptium.net/temurin/releases/";
+  const std::string kNoRuntime = "[Java Runtime Environment]\nMain Class=a.B\nMinimum Version=99\n";
+  struct Case {
+    std::string ini;
+    std::string download_url;  // empty: no dialog
+    bool problem = false;
+  };
+  const Case cases[] = {
+      {.ini = kNoRuntime, .download_url = kDefault},
+      {.ini = kNoRuntime + "Download URL=https://example.com/java\n", .download_url = "https://example.com/java"},
+      {.ini = kNoRuntime + "Download URL=javascript:alert(1)\n", .download_url = kDefault, .problem = true},
+      {.ini = JavaIni("zevtest.Hello", "Download URL=file:///etc/passwd"), .problem = true},
+      {.ini = JavaIni("zevtest.Hello", "Download URL=https://example.com/java")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ini);
+    StagedLauncher launcher("tool");
+    launcher.WriteIni(c.ini);
+    const ProcessResult json = Inspect({"--json", launcher.Executable().string()});
+    EXPECT_EQ(JsonString(json.out, "download_url"), c.download_url) << json.out;
+    EXPECT_EQ(json.out.find("is not an http:// or https:// address: it is ignored") != std::string::npos, c.problem)
+        << json.out;
+    const ProcessResult text = Inspect({launcher.Executable().string()});
+    EXPECT_EQ(LineStarting(text.out, "  its link would open: "), c.download_url.empty() ? "(no   its link would open: )"
+                                                                                      : c.download_url);
+  }
+}
+
 // A first instance runs: a later start would hand its arguments over, which goes ahead.
 TEST(InspectE2E, ARunningFirstInstanceIsFoundWithoutTouchingIt) {
   StagedLauncher launcher("tool");

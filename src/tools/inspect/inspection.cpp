@@ -3,6 +3,7 @@
 #include "config/ini_keys.h"
 #include "config/launcher_configuration.h"
 #include "config/per_user_settings.h"
+#include "config/settings_readers.h"
 #include "instance/single_instance.h"
 #include "jvm/output_redirection.h"
 #include "options/jvm_options.h"
@@ -177,7 +178,21 @@ void AddNotChecked(Inspection& inspection) {
   }
 }
 
+// "Download URL" is read only when the dialog is about to appear; a value the launcher would
+// ignore is named all the same, since that is when nobody is there to notice.
+void CheckDownloadUrl(Inspection& inspection) {
+  if (!inspection.context.ini_path) return;
+  for (const InspectedSetting& setting : inspection.settings) {
+    if (setting.key == kKeyDownloadUrl) return;  // read by the plan: CheckValues judges it
+  }
+  for (IniFinding& finding :
+       CheckValue(kSectionRuntime, kKeyDownloadUrl, ReadDownloadUrl(*inspection.context.ini_path))) {
+    inspection.findings.push_back(std::move(finding));
+  }
+}
+
 void CheckValues(Inspection& inspection) {
+  CheckDownloadUrl(inspection);
   for (const InspectedSetting& setting : inspection.settings) {
     for (IniFinding& finding : CheckValue(setting.section, setting.key, setting.value)) {
       inspection.findings.push_back(std::move(finding));
@@ -288,11 +303,11 @@ void ReadPlan(Inspection& inspection) {
             .value_or(u"");
     inspection.per_user_file_exists = !inspection.per_user_file.empty() && NameExists(inspection.per_user_file);
   }
-  // Read on every inspection, so that a value the launcher would ignore is named even when
-  // the dialog is not reached.
-  inspection.download_page = DownloadPageFor(*inspection.context.ini_path);
   inspection.single_instance = SingleInstanceText(plan);
-  if (plan.outcome == Outcome::kDialog) inspection.requirement = plan.dialog_message;
+  if (plan.outcome == Outcome::kDialog) {
+    inspection.requirement = plan.dialog_message;
+    inspection.download_page = plan.download_page;
+  }
   if (!plan.runtime_found) return;
   inspection.jvm_library = plan.runtime.jvm_library_path;
   if (plan.outcome == Outcome::kHandOver) inspection.pair_product = settings.pair_product;
