@@ -108,9 +108,12 @@ std::optional<Failure> AssembleJvmOptionsFrom(const OptionSources& sources, Java
                                               std::vector<std::u16string>& java_arguments) {
   const LaunchTarget& target = sources.target;
   if (!target.main_jar.empty() && !NameExists(target.main_jar)) return Failure(kStrMainClassNotFound, {target.main_jar});
-  const std::u16string class_path = AssembleClassPath(sources.ini_path, sources.executable_path, target.main_jar);
+  const std::u16string class_path =
+      AssembleClassPath(sources.ini_path, sources.executable_path, &launch.class_path_misses, target.main_jar);
+  for (const ClassPathMiss& miss : launch.class_path_misses) os::Trace(u"class path: ", DescribeClassPathMiss(miss));
   // A module's classes come from the module path; the class path is for the unnamed module.
   if (class_path.empty() && target.form != MainForm::kModule) return Failure(kStrNoClassPath);
+  launch.class_path = class_path;
   if (!class_path.empty()) {
     if (std::optional<Failure> failure = AddClassPath(sources, class_path, launch)) return failure;
   }
