@@ -150,6 +150,45 @@ TEST(InspectE2E, TheJavaCommandOfJarsAndModulesStartsTheSameProgram) {
   }
 }
 
+// Read from the class files and the jar, as the launcher will choose: the main method (Java
+// 25's forms only on a runtime of 25), and the manifest's attributes the runtime applies.
+TEST(InspectE2E, TheMainMethodAndTheManifestFromTheProgramsFiles) {
+  const std::string temurin25 = "/usr/lib/jvm/temurin-25-jdk-amd64";
+  if (!fs::exists(temurin25 + "/release")) GTEST_SKIP() << "Temurin 25 is not installed";
+  struct Case {
+    std::string runtime;
+    std::string runtime_lines;
+    std::string main_method;
+    std::vector<std::string> manifest{};
+  };
+  const std::vector<std::string> manifest = {"Main-Class: runnable.Main", "Launcher-Agent-Class: runnable.Agent",
+                                             "Add-Opens: java.base/java.lang", "Enable-Native-Access: ALL-UNNAMED"};
+  const std::string none = "none: the runtime would report that the class has no main method it can call";
+  const Case cases[] = {
+      {temurin25, "Main Class=modern.Inherited", "instance main(String[]) of modern.Base"},
+      {temurin25, "Main Class=modern.PrivateStatic", "instance main() of modern.PrivateStatic"},
+      {temurin25, "Main Class=modern.Preferred", "instance main(String[]) of modern.Preferred"},
+      {temurin25, "Main Class=modern.StaticNoArguments", "static main() of modern.StaticNoArguments"},
+      {kJdk, "Main Class=modern.InstanceNoArguments", none},
+      {kJdk, "Main Class=modern.PrivateStatic", none},
+      {kJdk, "Main Class=zevtest.Arguments", "static main(String[]) of zevtest.Arguments"},
+      {kJdk, "Main Jar=runnable.jar", "static main(String[]) of runnable.Main", manifest},
+      {kJdk, "Main Jar=runnable.jar\nMain Class=runnable.Main", "static main(String[]) of runnable.Main", manifest},
+      {kJdk, "Main Module=app/app.Main", "static main(String[]) of app.Main"},
+      {kJdk, "Main Module=app", ""},  // the descriptor's class is the runtime's to find
+  };
+  for (const Case& c : cases) {
+    StagedLauncher launcher("tool");
+    fs::copy_file(ZEV_TEST_RUNNABLE_JAR, launcher.Folder() / "runnable.jar");
+    fs::copy(ZEV_TEST_MODULES_DIR, launcher.Folder() / "mods");
+    launcher.WriteIni("[Java Runtime Environment]\nJRE Path=" + c.runtime + "/\n" + c.runtime_lines +
+                      "\n[Class Path]\nModule Path=mods\nClass Path=" + std::string(ZEV_TEST_JAR) + "\n");
+    const ProcessResult json = Inspect({"--json", launcher.Executable().string()});
+    EXPECT_EQ(JsonString(json.out, "main_method"), c.main_method) << c.runtime_lines << "\n" << json.out;
+    EXPECT_EQ(JsonStrings(json.out, "manifest"), c.manifest) << c.runtime_lines;
+  }
+}
+
 TEST(InspectE2E, MisspeltKeysAndValuesAreFlaggedWithSuggestionsAndACleanFileIsNot) {
   StagedLauncher launcher("tool");
   launcher.WriteIni(JavaIni("zevtest.Hello", "Prefered versions=17\nJVM Source=only_jdk",

@@ -8,7 +8,9 @@
 #include "config/per_user_settings.h"
 #include "config/settings_readers.h"
 #include "instance/single_instance.h"
+#include "jvm/java_entry.h"
 #include "jvm/output_redirection.h"
+#include "options/class_path.h"
 #include "options/jvm_options.h"
 #include "options/library_path.h"
 #include "os/environment.h"
@@ -19,17 +21,22 @@
 #include "os/text.h"
 #include "runtime/discovery.h"
 #include "runtime/jre_not_found_dialog.h"
+#include "sharing/runtime_facts.h"
 #include "splash/splash.h"
 #include "tools/inspect/class_file.h"
 #include "tools/inspect/ini_encoding.h"
 #include "util/command_quoting.h"
 #include "util/path.h"
 #include "util/strings.h"
+#include "util/split_string.h"
 #include "util/tokenizer.h"
+#include "util/utf.h"
 
 namespace zev::inspect {
 
 namespace {
+
+using ManifestEntries = std::vector<std::pair<std::string, std::string>>;
 
 // Collects every setting the launcher's code reads while it is installed; a key read twice
 // (the application type is) is listed once.
@@ -240,17 +247,20 @@ bool ClassPathBesideJar(const Inspection& inspection, const LaunchTarget& target
 void AddNotChecked(Inspection& inspection) {
   const std::vector<std::u16string> always = {
       u"whether the VM accepts every option (only creating the VM tells)",
-      u"whether the main class and its main method are on the class path (the runtime checks that as it starts), and "
-      u"which main it has: a static or instance main, with or without String[] (Java 25 and later take each; "
-      u"earlier runtimes only static main(String[]))",
+      u"whether the main class and its main method are on the class path (the runtime checks that as it starts)",
   };
   inspection.not_checked.insert(inspection.not_checked.begin(), always.begin(), always.end());
+  if (inspection.outcome == Outcome::kLaunch && inspection.program.main_method.empty()) {
+    inspection.not_checked.push_back(
+        u"which main method the class has, whose class file the inspector could not read: a static or instance "
+        u"main, with or without String[] (Java 25 and later take each; earlier runtimes only static main(String[]))");
+  }
   if (inspection.native_splash) {
     inspection.not_checked.push_back(u"whether the runtime's splash library has every entry it needs");
   }
-  if (inspection.program.form == u"jar") {
-    inspection.not_checked.push_back(u"the attributes of the main jar's manifest (the inspector reads no jar): the "
-                                     u"runtime finds Main-Class there and applies what the manifest grants");
+  if (inspection.program.form == u"jar" && !inspection.program.manifest_read) {
+    inspection.not_checked.push_back(u"the attributes of the main jar's manifest, which the inspector could not read: "
+                                     u"the runtime finds Main-Class there and applies what the manifest grants");
   }
   if (inspection.program.form == u"module") {
     inspection.not_checked.push_back(u"whether the module path holds the main module and what it requires, and "
@@ -334,12 +344,91 @@ std::vector<IniFinding> StartProblems(const StartPlan& plan) {
   return problems;
 }
 
+// The main class as the class files name it, in slash form: the configured one, the one the
+// main jar's manifest names, or the class after "module/"; empty when only the runtime can
+// tell (a module's descriptor, a jar without a readable manifest).
+std::u16string MainClassOfFiles(const StartPlan& plan) {
+  const LaunchTarget& target = plan.target;
+  if (target.form == MainForm::kClass) return target.main_class;
+  if (target.form == MainForm::kModule) {
+    const size_t slash = target.main_module.find(u'/');
+    return slash == std::u16string::npos ? u"" : ReplaceAll(target.main_module.substr(slash + 1), u'.', u'/');
+  }
+  for (const auto& [name, value] : ManifestAttributes(target.main_jar).value_or(ManifestEntries{})) {
+    if (name == "Main-Class") return ReplaceAll(Utf8ToUtf16(value), u'.', u'/');
+  }
+  return {};
+}
+
+// Where the main class's files are looked for: the class path, then the module path, whose
+// folders hold modular jars.
+std::u16string ClassFileSearchPath(const StartPlan& plan) {
+  std::u16string search = plan.launch.class_path;
+  const std::u16string module_path = ExpandPathList(ReadModulePathSetting(*plan.context.ini_path), plan.context.module_path);
+  const std::u16string separator(1, ListSeparatorOf(kNativePathStyle));
+  for (const std::u16string& entry : SplitString(module_path, separator)) {
+    search += entry + separator;
+    ExpandClassPathEntry(WithTrailingSeparator(entry) + u"*.jar", u"", search);
+  }
+  return search;
+}
+
+// The main method the runtime of `release` would call on `main_class`, read from the class
+// files of the class and those it extends, chosen as the launcher chooses (before 25 the
+// static main(String[]), which the runtime's helper wants public; from 25 main(String[])
+// before main(), static or instance, not private). Empty when a class file on the way
+// cannot be read.
+std::u16string MainMethodOfFiles(std::u16string_view search_path, const std::u16string& main_class, int32_t release) {
+  const bool flexible = release >= kFlexibleMainRelease;
+  const char* signatures[] = {"([Ljava/lang/String;)V", "()V"};
+  for (const char* signature : signatures) {
+    for (std::u16string name = main_class; !name.empty();) {
+      if (name == u"java/lang/Object") break;  // declares no main
+      const std::optional<std::string> bytes = FindClassFile(search_path, name);
+      const std::optional<DeclaredMains> declared = bytes ? ReadDeclaredMains(*bytes) : std::nullopt;
+      if (!declared) return {};
+      const auto found = std::find_if(declared->mains.begin(), declared->mains.end(),
+                                      [signature](const DeclaredMains::Main& main) { return main.descriptor == signature; });
+      if (found != declared->mains.end()) {
+        const bool is_static = (found->access & 0x0008) != 0;
+        const bool usable = flexible ? (found->access & 0x0002) == 0 : is_static && (found->access & 0x0001) != 0;
+        if (!usable) break;
+        return std::u16string(is_static ? u"static " : u"instance ") + (signature[1] == ')' ? u"main()" : u"main(String[])") +
+               u" of " + ReplaceAll(name, u'/', u'.');
+      }
+      name = Utf8ToUtf16(declared->super_class);
+    }
+    if (!flexible) break;
+  }
+  return u"none: the runtime would report that the class has no main method it can call";
+}
+
+// What the inspector reads of the program's files: the main method, the main jar's manifest.
+void ReadProgramFiles(Inspection& inspection) {
+  const StartPlan& plan = inspection.plan;
+  InspectedProgram& program = inspection.program;
+  if (!plan.target.main_jar.empty()) {
+    program.manifest_applied = plan.target.form == MainForm::kJar;
+    const std::optional<ManifestEntries> manifest = ManifestAttributes(plan.target.main_jar);
+    program.manifest_read = manifest.has_value();
+    for (const auto& [name, value] : manifest.value_or(ManifestEntries{})) {
+      for (const char* applied : {"Main-Class", "Launcher-Agent-Class", "Add-Opens", "Add-Exports", "Enable-Native-Access"}) {
+        if (name == applied) program.manifest.push_back(Utf8ToUtf16(name + ": " + value));
+      }
+    }
+  }
+  const std::u16string main_class = MainClassOfFiles(plan);
+  if (main_class.empty()) return;
+  const int32_t release = ReadRuntimeFacts(plan.runtime.jvm_library_path).feature_version;
+  program.main_method = MainMethodOfFiles(ClassFileSearchPath(plan), main_class, release);
+}
+
 // Single instance without secondaryMain: later starts then wait until the first instance
 // ends, which an application with a single-instance mechanism of its own never wants.
 void AdviseOnSecondaryMain(Inspection& inspection) {
   const StartPlan& plan = inspection.plan;
   if (!plan.single_instance_wanted || !plan.options_assembled) return;
-  const std::optional<std::string> bytes = FindClassFile(plan.launch.class_path, plan.settings.main_class);
+  const std::optional<std::string> bytes = FindClassFile(ClassFileSearchPath(plan), MainClassOfFiles(plan));
   const std::optional<bool> has = bytes ? HasSecondaryMain(*bytes) : std::nullopt;
   if (!has) {
     inspection.not_checked.push_back(u"whether " + inspection.main_class +
@@ -431,6 +520,7 @@ Inspection Inspect(const std::u16string& launcher_path, const std::vector<std::u
     for (IniFinding& finding : CheckIniFile(*inspection.context.ini_path)) inspection.findings.push_back(std::move(finding));
   }
   CheckValues(inspection);
+  if (inspection.plan.options_assembled) ReadProgramFiles(inspection);
   AddNotChecked(inspection);
   AdviseOnSecondaryMain(inspection);
   AdviseOnEncoding(inspection);

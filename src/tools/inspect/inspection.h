@@ -54,6 +54,14 @@ struct InspectedProgram {
   std::u16string main_jar;     // "Main Jar" as a path; empty when not set
   std::u16string main_module;  // "Main Module" as written; empty when not set
   std::vector<std::u16string> notes;
+  // The main method the runtime would call, as read from the class files ("instance
+  // main(String[]) of app.Main"); empty when the inspector could not read them.
+  std::u16string main_method;
+  // The attributes of the main jar's manifest the runtime applies in jar mode ("Add-Opens:
+  // java.base/java.lang"), and whether it applies them (jar mode) or not (a Main Class is set).
+  std::vector<std::u16string> manifest;
+  bool manifest_read = false;  // the jar's manifest could be read
+  bool manifest_applied = false;
 };
 
 struct Inspection {

@@ -111,6 +111,10 @@ void AppendStart(const Inspection& inspection, std::u16string& text) {
   if (!inspection.main_class.empty()) text += u"  main class: " + inspection.main_class + u"\n";
   if (!program.main_jar.empty()) text += u"  main jar: " + program.main_jar + u"\n";
   if (!program.main_module.empty()) text += u"  main module: " + program.main_module + u"\n";
+  if (!program.main_method.empty()) text += u"  main method: " + program.main_method + u"\n";
+  for (const std::u16string& attribute : program.manifest) {
+    text += u"  manifest: " + attribute + (program.manifest_applied ? u" (applied by the runtime)" : u" (not applied)") + u"\n";
+  }
   for (const std::u16string& note : program.notes) text += u"  note: " + note + u"\n";
   text += u"  output file: " + (inspection.output.output_file.empty() ? u"(the console)" : inspection.output.output_file) +
           (inspection.output.output_append ? u" (appended to)" : u"") + u"\n";
@@ -180,6 +184,9 @@ void WriteProgram(const InspectedProgram& program, JsonWriter& json) {
   json.Field(u"main_jar", program.main_jar);
   json.Field(u"main_module", program.main_module);
   json.Field(u"notes", program.notes);
+  json.Field(u"main_method", program.main_method);
+  json.Field(u"manifest", program.manifest);
+  json.Field(u"manifest_applied", program.manifest_applied);
   json.EndObject();
 }
 
