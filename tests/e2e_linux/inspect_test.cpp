@@ -163,7 +163,8 @@ TEST(InspectE2E, TheMainMethodAndTheManifestFromTheProgramsFiles) {
   };
   const std::vector<std::string> manifest = {"Main-Class: runnable.Main", "Launcher-Agent-Class: runnable.Agent",
                                              "Add-Opens: java.base/java.lang", "Enable-Native-Access: ALL-UNNAMED"};
-  const std::string none = "none: the runtime would report that the class has no main method it can call";
+  const std::string none = "none declared by the class or its superclasses (the runtime then reports that it has no main method it "
+                           "can call, unless an interface of it gives a default main, which the inspector does not read)";
   const Case cases[] = {
       {temurin25, "Main Class=modern.Inherited", "instance main(String[]) of modern.Base"},
       {temurin25, "Main Class=modern.PrivateStatic", "instance main() of modern.PrivateStatic"},

@@ -400,7 +400,8 @@ std::u16string MainMethodOfFiles(std::u16string_view search_path, const std::u16
     }
     if (!flexible) break;
   }
-  return u"none: the runtime would report that the class has no main method it can call";
+  return u"none declared by the class or its superclasses (the runtime then reports that it has no main method it can "
+         u"call, unless an interface of it gives a default main, which the inspector does not read)";
 }
 
 // What the inspector reads of the program's files: the main method, the main jar's manifest.
