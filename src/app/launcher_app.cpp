@@ -1,5 +1,6 @@
 #include "app/launcher_app.h"
 
+#include "app/app_identity.h"
 #include "app/hand_over.h"
 #include "app/remembered_runtime.h"
 #include "config/settings_readers.h"
@@ -111,6 +112,7 @@ bool LauncherApp::DeriveLaunchContext() {
   context = LaunchContextOf(std::move(*module_path));
   os::Trace(u"launcher ", context.module_path);
   os::Trace(u"ini file ", context.ini_path ? *context.ini_path : u"(none: the name has no extension)");
+  os::Trace(u"code page ", os::NarrowTextName());
   return true;
 }
 
@@ -118,6 +120,7 @@ bool LauncherApp::Init() {
   java_arguments = os::JavaArgumentsFromCommandLine();
   TraceList(u"java argument ", java_arguments);
   if (!DeriveLaunchContext()) return false;
+  SetAppIdentity(context);  // before the first window: a message box may be next
   if (const std::optional<Failure> failure = ReadLauncherConfiguration(context, settings)) {
     Report(failure);
     return false;

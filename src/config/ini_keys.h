@@ -43,6 +43,7 @@ inline constexpr std::u16string_view kKeyOutputAppend = u"Output Append";
 inline constexpr std::u16string_view kKeyErrorFile = u"Error File";
 inline constexpr std::u16string_view kKeyErrorAppend = u"Error Append";
 inline constexpr std::u16string_view kKeyCmd = u"Cmd";
+inline constexpr std::u16string_view kKeyAppUserModelId = u"App User Model ID";
 
 // [Class Path]
 inline constexpr std::u16string_view kKeyClassPath = u"Class Path";
@@ -88,6 +89,7 @@ inline constexpr KnownKey kKnownKeys[] = {
     {kSectionApplication, kKeyErrorFile},
     {kSectionApplication, kKeyErrorAppend},
     {kSectionApplication, kKeyCmd},
+    {kSectionApplication, kKeyAppUserModelId},
     {kSectionClassPath, kKeyClassPath},
     {kSectionDisplay, kKeySplashImage, false},
     {kSectionDisplay, kKeySplashShadow, false},
