@@ -135,6 +135,22 @@ TEST_F(AtHighDpi, TheSplashIsScaledByTheMonitorsDpiAndTheBoxesFollow) {
   EXPECT_TRUE(process.Wait(30000));
 }
 
+bool IsExceptionDialog(HWND window) { return Control(window, kExceptionTrace) != nullptr; }
+bool IsJreDialog(HWND window) { return ClassName(window) == L"#32770" && Control(window, 202) != nullptr; }
+
+// The size of the dialog the process shows, photographed as `name`, then answered with
+// `button`; 0 x 0 when none appears.
+SIZE AnswerAndMeasure(const WinProcess& process, bool (*match)(HWND), const std::string& name, int button) {
+  HWND dialog = WaitForWindow(process.Handle(), process.Id(), match, 30000);
+  EXPECT_NE(dialog, nullptr) << name;
+  if (!dialog) return {};
+  const SIZE size = SizeOf(dialog);
+  SaveWindowScreenshot(dialog, ScreenshotFolder() / (name + ".bmp"));
+  PressButton(dialog, button);
+  EXPECT_TRUE(process.Wait(30000));
+  return size;
+}
+
 // The same dialogs at 96 and at 144 DPI: larger in the ratio of the fonts.
 TEST_F(AtHighDpi, TheDialogsGrowWithTheDpi) {
   struct Seen {
@@ -142,20 +158,11 @@ TEST_F(AtHighDpi, TheDialogsGrowWithTheDpi) {
   };
   auto look = [](DWORD dpi_value) {
     const ScopedLogPixels dpi(dpi_value);
-    const std::string suffix = std::to_string(dpi_value);
+    const std::string prefix = "dpi" + std::to_string(dpi_value);
     Seen seen;
-    {
-      StandinLaunch launch("zevtest.Throw", "full", "", "Failure Check=Yes");
-      Brand(launch.Launcher(), L"per-monitor-v2");
-      WinProcess process = launch.Start();
-      HWND dialog = WaitForWindow(process.Handle(), process.Id(), [](HWND w) { return Control(w, kExceptionTrace) != nullptr; }, 30000);
-      EXPECT_NE(dialog, nullptr);
-      if (!dialog) return seen;
-      seen.exception = SizeOf(dialog);
-      SaveWindowScreenshot(dialog, ScreenshotFolder() / ("dpi" + suffix + "-java-exception.bmp"));
-      PressButton(dialog, IDOK);
-      EXPECT_TRUE(process.Wait(30000));
-    }
+    StandinLaunch launch("zevtest.Throw", "full", "", "Failure Check=Yes");
+    Brand(launch.Launcher(), L"per-monitor-v2");
+    seen.exception = AnswerAndMeasure(launch.Start(), IsExceptionDialog, prefix + "-java-exception", IDOK);
     RuntimeRegistryFixture registry;
     StagedLauncher launcher("tool");
     Brand(launcher, L"per-monitor-v2");
@@ -163,14 +170,7 @@ TEST_F(AtHighDpi, TheDialogsGrowWithTheDpi) {
     TempDir appdata;
     WinProcessOptions options;
     options.environment[L"APPDATA"] = appdata.Path().wstring();
-    WinProcess process = StartProcess(launcher.Executable(), L"", options);
-    HWND dialog = WaitForWindow(process.Handle(), process.Id(), [](HWND w) { return ClassName(w) == L"#32770" && Control(w, 202); }, 30000);
-    EXPECT_NE(dialog, nullptr);
-    if (!dialog) return seen;
-    seen.jre = SizeOf(dialog);
-    SaveWindowScreenshot(dialog, ScreenshotFolder() / ("dpi" + suffix + "-jre-not-found.bmp"));
-    PressButton(dialog, IDCANCEL);
-    EXPECT_TRUE(process.Wait(30000));
+    seen.jre = AnswerAndMeasure(StartProcess(launcher.Executable(), L"", options), IsJreDialog, prefix + "-jre-not-found", IDCANCEL);
     return seen;
   };
   const Seen normal = look(96);
@@ -200,7 +200,7 @@ TEST_F(AtHighDpi, InPerMonitorModeTheLauncherFollowsAChangeOfDpi) {
   StandinLaunch launch("zevtest.Throw", "full", "", "Failure Check=Yes");
   Brand(launch.Launcher(), L"per-monitor");
   WinProcess process = launch.Start();
-  HWND dialog = WaitForWindow(process.Handle(), process.Id(), [](HWND w) { return Control(w, kExceptionTrace) != nullptr; }, 30000);
+  HWND dialog = WaitForWindow(process.Handle(), process.Id(), IsExceptionDialog, 30000);
   ASSERT_NE(dialog, nullptr);
   const SIZE dialog_before = SizeOf(dialog);
   const LONG font_before = FontHeight(Control(dialog, kExceptionTrace));
