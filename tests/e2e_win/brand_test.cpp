@@ -304,7 +304,7 @@ TEST(BrandToolE2E, RefusesBadInputAndLeavesTheTargetAsItWas) {
       {.what = "a jar that is no zip", .target = launcher, .arguments = {L"--embed-jar", L"@text.jar"}},
       {.what = "a signed file", .target = SignedLauncher(), .arguments = {L"--version", L"ProductName=x"}},
       {.what = "a file signed by osslsigncode", .target = ReadFile(kSigned), .arguments = {L"--code-page", L"utf-8"}},
-      {.what = "a signed file, for a jar", .target = ReadFile(kSigned), .arguments = {L"--embed-jar", L"@good.jar"}},
+      {.what = "a signed file, for a jar", .target = ReadFile(kSigned), .arguments = {L"--embed-jar", kSampleJar.wstring()}},
       {.what = "bytes after the image", .target = launcher + "appended", .arguments = {L"--file-version", L"1.2"}},
       {.what = "a wrong level", .target = launcher, .arguments = {L"--execution-level", L"root"}, .exit_code = 2},
   };
@@ -314,7 +314,6 @@ TEST(BrandToolE2E, RefusesBadInputAndLeavesTheTargetAsItWas) {
     WriteFile(folder / "good.ico", EncodeIcon(BrandTestIcon()));
     WriteFile(folder / "broken.ico", EncodeIcon(BrandTestIcon()).substr(0, 60));
     WriteFile(folder / "text.jar", "no archive");
-    WriteFile(folder / "good.jar", EncodeZip({{"a/B.class", "\xCA\xFE\xBA\xBE"}}));
     WriteFile(folder / "app.exe", c.target);
     std::vector<std::wstring> arguments;
     for (const std::wstring& argument : c.arguments) {
@@ -325,7 +324,7 @@ TEST(BrandToolE2E, RefusesBadInputAndLeavesTheTargetAsItWas) {
     EXPECT_TRUE(ReadFile(folder / "app.exe") == c.target) << "the target changed";
     size_t files = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder.Path())) ++files;
-    EXPECT_EQ(files, 5u) << "nothing left beside the target";
+    EXPECT_EQ(files, 4u) << "nothing left beside the target";
   }
 }
 
