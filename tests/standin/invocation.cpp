@@ -183,7 +183,6 @@ jint CreateVm(const JavaVMInitArgs* arguments) {
   Record("JNI_CreateJavaVM version=" + std::to_string(arguments->version) + " options=" +
          std::to_string(arguments->nOptions) + " ignoreUnrecognized=" + std::to_string(arguments->ignoreUnrecognized) +
          " stack=" + std::to_string(high - low));
-  RecordProcess();
   if (created) return JNI_EEXIST;
 #ifdef STANDIN_NEEDS_RUNTIME_DLL
   Record("zev_runtime_dependency " + std::to_string(zev_runtime_dependency()));
@@ -195,6 +194,7 @@ jint CreateVm(const JavaVMInitArgs* arguments) {
   if (arguments->version != JNI_VERSION_1_2 && arguments->version < JNI_VERSION_1_4) return JNI_EVERSION;
   const jint result = ReadOptions(arguments);
   if (result != JNI_OK) return result;
+  RecordProcess();
   created = true;
   AttachThread("main");
   return JNI_OK;
