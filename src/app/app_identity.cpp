@@ -6,16 +6,27 @@
 
 namespace zev {
 
-void SetAppIdentity(const LaunchContext& context) {
-  if (!context.ini_path) return;
-  const std::u16string id = ReadAppUserModelId(*context.ini_path);
-  if (id.empty()) return;
-  if (const std::u16string fault = AppUserModelIdFault(id); !fault.empty()) {
-    os::Trace(u"App User Model ID ", os::Quoted(id), u" ignored: ", fault);
-    return;
+AppIdentity PlanAppIdentity(const LaunchContext& context, bool apply) {
+  AppIdentity identity;
+  if (!context.ini_path) return identity;
+  identity.id = ReadAppUserModelId(*context.ini_path);
+  if (identity.id.empty()) return identity;
+  identity.fault = AppUserModelIdFault(identity.id);
+  if (!identity.fault.empty()) {
+    os::Trace(u"App User Model ID ", os::Quoted(identity.id), u" ignored: ", identity.fault);
+    return identity;
   }
-  const std::u16string refused = os::SetProcessAppUserModelId(id);
-  os::Trace(u"App User Model ID ", os::Quoted(id), refused.empty() ? u" set" : u" not set: " + refused);
+  if (!apply) return identity;
+  identity.refused = os::SetProcessAppUserModelId(identity.id);
+  os::Trace(u"App User Model ID ", os::Quoted(identity.id), identity.refused.empty() ? u" set" : u" not set: " + identity.refused);
+  return identity;
+}
+
+std::u16string AppIdentityText(const AppIdentity& identity) {
+  if (identity.id.empty()) return u"none (the executable's)";
+  if (!identity.fault.empty()) return u"\"" + identity.id + u"\" ignored: " + identity.fault;
+  if (!identity.refused.empty()) return identity.id + u" (not set: " + identity.refused + u")";
+  return identity.id;
 }
 
 }  // namespace zev

@@ -85,6 +85,7 @@ void AppendStart(const Inspection& inspection, std::u16string& text) {
   text += u"  error file: " + (inspection.output.error_file.empty() ? u"(the console)" : inspection.output.error_file) +
           (inspection.output.error_append ? u" (appended to)" : u"") + u"\n";
   text += u"  splash: " + inspection.splash + u"\n";
+  text += u"  App User Model ID: " + inspection.app_user_model_id + u"\n";
   AppendList(u"JVM options", inspection.jvm_options, text);
   AppendList(u"Java arguments", inspection.java_arguments, text);
   if (inspection.java_command) text += Heading(u"the same start with java") + JavaCommandText(*inspection.java_command);
@@ -200,7 +201,7 @@ std::u16string TextReport(const Inspection& inspection) {
   if (inspection.outcome == Outcome::kLaunch || !inspection.jvm_options.empty()) AppendStart(inspection, text);
   AppendList(u"messages the launcher would show", inspection.messages, text);
   AppendList(u"not checked", inspection.not_checked, text);
-  text += Heading(u"verdict") + u"  " + OutcomeName(inspection.outcome) + u": " + VerdictText(inspection) + u"\n";
+  text += Heading(u"verdict") + u"  " + std::u16string(OutcomeName(inspection.outcome)) + u": " + VerdictText(inspection) + u"\n";
   return text;
 }
 
@@ -215,6 +216,7 @@ std::u16string JsonReport(const Inspection& inspection) {
   json.Field(u"command_line_arguments", inspection.command_line_arguments);
   WriteSettings(inspection, json);
   json.Field(u"single_instance", inspection.single_instance);
+  json.Field(u"app_user_model_id", inspection.app_user_model_id);
   WriteSearch(inspection, json);
   json.Field(u"main_class", inspection.main_class);
   json.Field(u"jvm_options", inspection.jvm_options);
@@ -227,7 +229,7 @@ std::u16string JsonReport(const Inspection& inspection) {
   WriteJavaCommand(inspection, json);
   json.Field(u"messages", inspection.messages);
   json.Field(u"not_checked", inspection.not_checked);
-  json.Field(u"outcome", OutcomeName(inspection.outcome));
+  json.Field(u"outcome", std::u16string(OutcomeName(inspection.outcome)));
   json.Field(u"goes_ahead", GoesAhead(inspection.outcome));
   json.EndObject();
   return json.Text();
