@@ -103,19 +103,23 @@ TEST(DpiAwareness, EachModesManifestAndWhatTheRuntimeFinds) {
 
 class AtHighDpi : public ::testing::Test {
  protected:
-  // A launcher branded for `mode` whose splash holds it in VM creation until released.
   static void Brand(const StagedLauncher& launcher, const wchar_t* mode) {
     ASSERT_TRUE(BrandInPlace(launcher.Executable(), {L"--dpi-awareness", mode}));
+  }
+  // Starts a launcher branded for `mode` whose splash holds it in VM creation until the gate
+  // opens.
+  static WinProcess StartGatedSplash(SplashLaunch& splash, const wchar_t* mode) {
+    Brand(splash.Launcher(), mode);
+    splash.Display("Splash Screen=" + splash.Picture());
+    splash.UseGate();
+    return splash.Start();
   }
 };
 
 TEST_F(AtHighDpi, TheSplashIsScaledByTheMonitorsDpiAndTheBoxesFollow) {
   const ScopedLogPixels dpi(144);
   SplashLaunch splash("zevtest.Hello");
-  Brand(splash.Launcher(), L"per-monitor-v2");
-  splash.Display("Splash Screen=" + splash.Picture());
-  splash.UseGate();
-  const WinProcess process = splash.Start();
+  const WinProcess process = StartGatedSplash(splash, L"per-monitor-v2");
   HWND window = WaitForSplash(process);
   ASSERT_NE(window, nullptr);
   const RgbaImage picture = SplashTestPicture();
@@ -184,11 +188,8 @@ TEST_F(AtHighDpi, TheDialogsGrowWithTheDpi) {
 
 // Per-monitor (v1): Windows leaves the scaling to the program.
 TEST_F(AtHighDpi, InPerMonitorModeTheLauncherFollowsAChangeOfDpi) {
-  SplashLaunch splash("zevtest.Throw", "full", "Failure Check=Yes");
-  Brand(splash.Launcher(), L"per-monitor");
-  splash.Display("Splash Screen=" + splash.Picture());
-  splash.UseGate();
-  const WinProcess gated = splash.Start();
+  SplashLaunch splash("zevtest.Hello");
+  const WinProcess gated = StartGatedSplash(splash, L"per-monitor");
   HWND window = WaitForSplash(gated);
   ASSERT_NE(window, nullptr);
   const SIZE before = SizeOf(window);
