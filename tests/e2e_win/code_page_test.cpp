@@ -7,6 +7,7 @@
 
 #include "standin/standin_runtime.h"
 #include "support/brand_tool_win.h"
+#include "support/inspector.h"
 #include "support/process_win.h"
 #include "support/test_support.h"
 
@@ -38,6 +39,7 @@ class CodePageLaunch {
     options_.environment[L"ZEVLAUNCH_TRACE"] = (launcher_.Root() / "trace.txt").wstring();
   }
 
+  const StagedLauncher& Launcher() const { return launcher_; }
   fs::path Folder() const { return launcher_.Folder(); }
   fs::path Runtime() const { return Folder() / U16("среда"); }
   fs::path Data() const { return Folder() / U16("данные 数据"); }
@@ -65,6 +67,12 @@ TEST(CodePage, Utf8PassesEveryPathAndArgumentAsItIs) {
   EXPECT_TRUE(RecordHas(record, "main zevtest/Arguments count=4 ")) << record;
   EXPECT_TRUE(RecordHas(launch.Trace(), "code page UTF-8")) << launch.Trace();
   EXPECT_FALSE(RecordHas(launch.Trace(), "option path ")) << "no path needed its short form";
+  // The inspector knows the manifest's code page: the file without byte-order mark is read
+  // as meant, so there is no advice on its encoding; the launcher as built gets it.
+  const std::string encoding_problem = "\"kind\": \"encoding\"";
+  EXPECT_EQ(InspectStaged(launch.Launcher()).out.find(encoding_problem), std::string::npos);
+  fs::copy_file(LauncherBinary(), launch.Launcher().Executable(), fs::copy_options::overwrite_existing);
+  EXPECT_NE(InspectStaged(launch.Launcher()).out.find(encoding_problem), std::string::npos);
 }
 
 // As today: the paths that the ANSI code page lacks letters for go in their short form

@@ -174,6 +174,7 @@ std::u16string BrandUsage() {
       "                              replacing one embedded before; the INI then sets\n"
       "                              \"Embedded Jar=Yes\"\n"
       "  -h, --help                  this text\n"
+      "  --version (alone)           the command's own version\n"
       "\n"
       "Brand and embed first, sign last: branding a signed file is refused, and a jar\n"
       "embedded this way still loads once the file is signed.\n"
