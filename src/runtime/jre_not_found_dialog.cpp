@@ -1,7 +1,9 @@
 #include "runtime/jre_not_found_dialog.h"
 
-#include "text/messages.h"
 #include "os/file_system.h"
+#include "text/error_box.h"
+#include "text/message_sink.h"
+#include "text/messages.h"
 
 namespace zev {
 
@@ -28,9 +30,15 @@ RuntimeFolderChoice BrowsedFolder(std::u16string_view path, int32_t jvm_type, co
   return choice;
 }
 
+RuntimeFolderChoice TellRuntimeMissing(const std::u16string& message) {
+  ShowError(message + u"\n" + std::u16string(kJavaDownloadPage));
+  return {};
+}
+
 RuntimeFolderChoice AskUserForRuntime(const LauncherSettings& settings) {
   const std::u16string message =
       JreNotFoundMessage(settings.jvm_type, settings.minimum_version, settings.maximum_version);
+  if (!MessagesShowWindows()) return TellRuntimeMissing(message);
   return ShowJreNotFoundDialog(message, settings.jvm_type);
 }
 

@@ -19,9 +19,14 @@ struct RuntimeFolderChoice {
   std::u16string library;  // the JVM library found in it
 };
 
-// Shows the dialog (Linux: the requirement message on standard error, counted as
-// cancelled). Not confirmed when the user cancels or the dialog cannot be shown.
+// Shows the dialog; where the launcher shows no windows (the console launcher, Linux) it
+// tells the requirement instead (TellRuntimeMissing). Not confirmed when the user cancels
+// or the dialog cannot be shown.
 RuntimeFolderChoice AskUserForRuntime(const LauncherSettings& settings);
+
+// The dialog's stand-in without windows: the message and the download page as one message
+// (text/error_box.h), and the launch ends as if the dialog had been cancelled.
+RuntimeFolderChoice TellRuntimeMissing(const std::u16string& message);
 
 // Which versions the application needs, from the configured limits: "latest version",
 // "maximum version 1.8", "minimum version 1.8", "version 1.8 is required" or "version
@@ -39,7 +44,7 @@ RuntimeFolderChoice BrowsedFolder(std::u16string_view path, int32_t jvm_type, co
 
 // Shows the dialog with a prepared message; `check` decides which folders offer a library.
 // Windows: modal, owned by the calling thread's active window, in the selected language.
-// Linux: the message and the download page on standard error, not confirmed.
+// Linux: TellRuntimeMissing.
 RuntimeFolderChoice ShowJreNotFoundDialog(const std::u16string& message, int32_t jvm_type,
                                           const JvmLibraryCheck& check = ChooseJvmLibrary);
 

@@ -3,14 +3,12 @@
 #endif
 // The Linux launcher has no windows of its own: it tells the user on standard error what
 // it needs and where to get it, and the launch ends as if the dialog had been cancelled.
-#include "os/message_box.h"
 #include "runtime/jre_not_found_dialog.h"
 
 namespace zev {
 
 RuntimeFolderChoice ShowJreNotFoundDialog(const std::u16string& message, int32_t, const JvmLibraryCheck&) {
-  os::ShowErrorBox(nullptr, message + u"\n" + std::u16string(kJavaDownloadPage), std::nullopt);
-  return {};
+  return TellRuntimeMissing(message);
 }
 
 }  // namespace zev

@@ -5,6 +5,7 @@
 #include "os/console.h"
 #include "tools/brand/icon_file.h"
 #include "tools/brand/target_file.h"
+#include "util/pe_header.h"
 #include "util/strings.h"
 
 namespace zev::brand {
@@ -45,6 +46,7 @@ Result<BrandInputs> LoadInputs(const BrandOptions& options) {
   if (options.file_version) resources.file_version.emplace(options.file_version->text, options.file_version->number);
   if (options.product_version) resources.product_version.emplace(options.product_version->text, options.product_version->number);
   resources.execution_level = options.execution_level;
+  inputs.subsystem = options.subsystem;
   return inputs;
 }
 
@@ -56,6 +58,7 @@ std::u16string Summary(const BrandOptions& options, const BrandInputs& inputs) {
   if (options.product_version) text += u"; product version " + options.product_version->text;
   if (options.execution_level) text += u"; execution level " + Ascii(*options.execution_level);
   if (options.jar) text += u"; embedded " + *options.jar;
+  if (options.subsystem) text += options.subsystem == kPeSubsystemWindowsConsole ? u"; console subsystem" : u"; windows subsystem";
   return text + u"\n";
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "util/pe_header.h"
 #include "util/strings.h"
 #include "util/utf.h"
 
@@ -61,8 +62,22 @@ Status SetExecutionLevel(BrandOptions& options, std::u16string_view value) {
   return Usage(u"--execution-level is asInvoker, highestAvailable or requireAdministrator, not " + std::u16string(value));
 }
 
+// "console" or "windows", the words of the linker's --subsystem option.
+Status SetSubsystem(BrandOptions& options, std::u16string_view value) {
+  if (options.subsystem) return Usage(u"--subsystem given twice");
+  if (EqualsIgnoringCase(value, u"console")) {
+    options.subsystem = kPeSubsystemWindowsConsole;
+  } else if (EqualsIgnoringCase(value, u"windows")) {
+    options.subsystem = kPeSubsystemWindowsGui;
+  } else {
+    return Usage(u"--subsystem is console or windows, not " + std::u16string(value));
+  }
+  return {};
+}
+
 bool TakesValue(std::u16string_view name) {
-  for (const char16_t* option : {u"--icon", u"--version", u"--file-version", u"--product-version", u"--execution-level", u"--embed-jar"}) {
+  for (const char16_t* option : {u"--icon", u"--version", u"--file-version", u"--product-version", u"--execution-level",
+                                 u"--embed-jar", u"--subsystem"}) {
     if (name == option) return true;
   }
   return false;
@@ -74,14 +89,15 @@ Status ApplyOption(BrandOptions& options, std::u16string_view name, std::u16stri
   if (name == u"--version") return AddVersionString(options, value);
   if (name == u"--file-version") return SetVersionNumber(options.file_version, name, std::move(value));
   if (name == u"--product-version") return SetVersionNumber(options.product_version, name, std::move(value));
+  if (name == u"--subsystem") return SetSubsystem(options, value);
   return SetExecutionLevel(options, value);
 }
 
 Status CheckComplete(const BrandOptions& options, size_t files) {
   if (files == 0) return Usage(u"no FILE to brand");
   if (files > 1) return Usage(u"more than one FILE");
-  if (!options.ChangesResources() && !options.jar) {
-    return Usage(u"nothing to do: give --icon, --version, --file-version, --product-version, --execution-level or --embed-jar");
+  if (!options.ChangesResources() && !options.jar && !options.subsystem) {
+    return Usage(u"nothing to do: give --icon, --version, --file-version, --product-version, --execution-level, --embed-jar or --subsystem");
   }
   return {};
 }
@@ -136,6 +152,8 @@ std::u16string BrandUsage() {
       "  --execution-level LEVEL     asInvoker, highestAvailable or requireAdministrator\n"
       "  --embed-jar FILE.jar        appends the jar after everything else, replacing one\n"
       "                              embedded before; the INI then sets \"Embedded Jar=Yes\"\n"
+      "  --subsystem console|windows turns the launcher into the console launcher (messages\n"
+      "                              on standard error) or the GUI one (message boxes)\n"
       "  -h, --help                  this text\n"
       "\n"
       "Brand and embed first, sign last: branding a signed file is refused.\n"
