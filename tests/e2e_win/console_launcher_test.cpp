@@ -116,7 +116,9 @@ TEST(ConsoleLauncher, FailuresGoToStandardErrorWithoutAWindowAndEndAsTheGuiLaunc
     EXPECT_TRUE(piped.windows.empty()) << U8(std::u16string(piped.windows.front().begin(), piped.windows.front().end()));
     const std::string both = Plain(piped.err) + Plain(piped.out);
     for (const std::string& text : c.expected) EXPECT_NE(both.find(text), std::string::npos) << text << "\nin:\n" << both;
-    if (!c.own_message) EXPECT_EQ(piped.err.find("tool.exe: "), std::string::npos) << piped.err;
+    if (!c.own_message) {
+      EXPECT_EQ(piped.err.find("tool.exe: "), std::string::npos) << piped.err;
+    }
 
     TestConsole console;
     ASSERT_TRUE(console.Ready());
@@ -337,6 +339,43 @@ TEST(ConsoleLauncher, ItNeverWaitsInASharedConsoleWithRedirectedStreamsOrWithout
     EXPECT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, 0u);
   }
+}
+
+// --- the branding command turns one launcher into the other -----------------------------------
+
+std::string FileBytes(const fs::path& file) { return ReadFile(file); }
+
+uint32_t Brand(const std::wstring& arguments) {
+  return RunToExit(fs::path(ZEV_BRAND_BINARY), arguments).value_or(kMinusOne);
+}
+
+TEST(ConsoleLauncher, TheBrandingCommandTurnsEitherLauncherIntoTheOther) {
+  TempDir folder;
+  const fs::path copy = folder / "app.exe";
+  fs::copy_file(LauncherBinary(), copy);
+  ASSERT_EQ(Brand(L"--subsystem console \"" + copy.wstring() + L"\""), 0u);
+  EXPECT_EQ(FileBytes(copy), FileBytes(ConsoleLauncherBinary())) << "the console launcher as built, checksum and all";
+  ASSERT_EQ(Brand(L"--subsystem=windows \"" + copy.wstring() + L"\""), 0u);
+  EXPECT_EQ(FileBytes(copy), FileBytes(LauncherBinary())) << "the GUI launcher again";
+}
+
+// However it got its subsystem, a copy behaves as what it is: branded and turned, it writes
+// its messages to standard error under its own name.
+TEST(ConsoleLauncher, ABrandedCopyTurnedIntoTheConsoleLauncherRunsAsOne) {
+  ConsoleApp app("zevtest.Hello");
+  fs::copy_file(LauncherBinary(), app.Launcher().Executable(), fs::copy_options::overwrite_existing);
+  ASSERT_EQ(Brand(L"--version \"ProductName=Console Tool\" --file-version 3.1 --subsystem console \"" +
+                  app.Launcher().Executable().wstring() + L"\""),
+            0u);
+  app.WriteIni("[Java Runtime Environment]\nJRE Path=@RUNTIME@\n");
+  const ConsoleRun run = app.RunWithPipes();
+  EXPECT_EQ(run.exit_code, kMinusOne);
+  EXPECT_EQ(Plain(run.err), "tool.exe: Main class was not specified in INI file.\n");
+  EXPECT_TRUE(run.windows.empty());
+  app.WriteIni("[Java Runtime Environment]\nMain Class=zevtest.Hello\nJRE Path=@RUNTIME@\n[Class Path]\nClass Path=\\app.jar\n");
+  const ConsoleRun hello = app.RunWithPipes();
+  EXPECT_EQ(hello.exit_code, 0u);
+  EXPECT_EQ(Plain(hello.out), "Hello\n");
 }
 
 }  // namespace
