@@ -7,8 +7,9 @@
 
 namespace zev {
 
-RuntimeFolderChoice ShowJreNotFoundDialog(const std::u16string& message, int32_t, const JvmLibraryCheck&) {
-  return TellRuntimeMissing(message);
+RuntimeFolderChoice ShowJreNotFoundDialog(const std::u16string& message, int32_t, const std::u16string& download_page,
+                                          const JvmLibraryCheck&) {
+  return TellRuntimeMissing(message, download_page);
 }
 
 }  // namespace zev
