@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "jvm_launch_win.h"
+#include "runtime/jre_not_found_dialog.h"
 #include "support/console_win.h"
 
 namespace zev::test {
@@ -70,7 +71,9 @@ struct FailureCase {
   bool own_message = true;                     // the launcher wrote it ("tool.exe: " first)
 };
 
-const FailureCase kFailures[] = {
+std::vector<FailureCase> Failures() {
+  const std::string download_page = U8(kJavaDownloadPage);
+  return {
     {.name = "no main class",
      .ini = "[Java Runtime Environment]\nJRE Path=@RUNTIME@\n[Class Path]\nClass Path=\\app.jar\n",
      .expected = {"tool.exe: Main class was not specified in INI file.\n"},
@@ -89,7 +92,7 @@ const FailureCase kFailures[] = {
      .ini = "[Java Runtime Environment]\nMain Class=zevtest.Hello\nMinimum Version=99\nSearch Other Runtimes=No\n"
             "[Class Path]\nClass Path=\\app.jar\n",
      .expected = {"tool.exe: The Java Runtime Environment (JRE) was not found. Please  download and install a JRE "
-                  "(minimum version 99.0) from:\nhttps://www.java.com/download/\n"},
+                  "(minimum version 99.0) from:\n" + download_page + "\n"},
      .exit_code = kMinusOne},
     {.name = "a missing class: the runtime's own report",
      .ini = "[Java Runtime Environment]\nMain Class=zevtest.Missing\nJRE Path=@RUNTIME@\n[Class Path]\nClass "
@@ -97,7 +100,8 @@ const FailureCase kFailures[] = {
      .expected = {"Error: Could not find or load main class zevtest.Missing\n"},
      .exit_code = 1,
      .own_message = false},
-};
+  };
+}
 
 // Pipe output with the Windows line ends made plain.
 std::string Plain(std::string text) {
@@ -106,7 +110,7 @@ std::string Plain(std::string text) {
 }
 
 TEST(ConsoleLauncher, FailuresGoToStandardErrorWithoutAWindowAndEndAsTheGuiLaunchersDo) {
-  for (const FailureCase& c : kFailures) {
+  for (const FailureCase& c : Failures()) {
     SCOPED_TRACE(c.name);
     ConsoleApp app("zevtest.Hello");
     app.WriteIni(c.ini);
