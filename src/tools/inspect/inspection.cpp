@@ -16,6 +16,7 @@
 #include "runtime/jre_not_found_dialog.h"
 #include "splash/splash.h"
 #include "util/command_quoting.h"
+#include "util/pe_header.h"
 #include "util/path.h"
 #include "util/strings.h"
 #include "util/tokenizer.h"
@@ -263,9 +264,37 @@ void InspectStart(Inspection& inspection) {
 
 }  // namespace
 
+LauncherKind LauncherKindOf(std::string_view file_start) {
+  const std::optional<uint16_t> subsystem =
+      PeSubsystem(std::span(reinterpret_cast<const uint8_t*>(file_start.data()), file_start.size()));
+  if (!subsystem) return LauncherKind::kLinux;
+  return *subsystem == kPeSubsystemWindowsConsole ? LauncherKind::kWindowsConsole : LauncherKind::kWindowsGui;
+}
+
+std::u16string LauncherKindName(LauncherKind kind) {
+  switch (kind) {
+    case LauncherKind::kWindowsGui: return u"gui";
+    case LauncherKind::kWindowsConsole: return u"console";
+    case LauncherKind::kLinux: break;
+  }
+  return u"linux";
+}
+
+std::u16string LauncherKindText(LauncherKind kind) {
+  switch (kind) {
+    case LauncherKind::kWindowsGui: return u"the GUI launcher: messages in message boxes, the dialogs shown";
+    case LauncherKind::kWindowsConsole:
+      return u"the console launcher: messages on standard error, the JRE-not-found and exception dialogs not shown";
+    case LauncherKind::kLinux: break;
+  }
+  return u"the Linux launcher: messages on standard error, no dialogs";
+}
+
 Inspection Inspect(const std::u16string& launcher_path, const std::vector<std::u16string>& arguments) {
   Inspection inspection;
   inspection.context = LaunchContextOf(launcher_path);
+  // The headers lie within the first page of the file.
+  inspection.launcher_kind = LauncherKindOf(os::ReadFileStart(launcher_path, 4096).value_or(std::string()));
   inspection.ini_exists = inspection.context.ini_path && NameExists(*inspection.context.ini_path);
   inspection.command_line_arguments = LauncherArguments(launcher_path, arguments);
   {

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/launch_context.h"
@@ -43,6 +44,15 @@ enum class Outcome {
   kFailure,         // a failure would be shown and the start would end
 };
 
+// Which launcher the file is, from its image's subsystem: the GUI launcher shows message
+// boxes and dialogs; the console launcher and the Linux one write every message to
+// standard error and show no dialog.
+enum class LauncherKind {
+  kWindowsGui,
+  kWindowsConsole,
+  kLinux,
+};
+
 struct JavaCommand {
   std::u16string working_folder;
   std::vector<std::pair<std::u16string, std::u16string>> environment;  // set in this order
@@ -51,6 +61,7 @@ struct JavaCommand {
 
 struct Inspection {
   LaunchContext context;
+  LauncherKind launcher_kind = LauncherKind::kLinux;
   bool ini_exists = false;
   std::u16string per_user_file;  // empty when the application has none (a service)
   bool per_user_file_exists = false;
@@ -79,6 +90,15 @@ struct Inspection {
 // name). On Windows they are joined into a command line with the standard quoting and split
 // again by the launcher's own tokenizer, as the launcher would receive them.
 Inspection Inspect(const std::u16string& launcher_path, const std::vector<std::u16string>& arguments);
+
+// The kind of the launcher whose file starts with these bytes: a Windows image by its
+// subsystem, anything else the Linux launcher.
+LauncherKind LauncherKindOf(std::string_view file_start);
+
+// The kind's name in the report ("gui", "console", "linux"), and what it means for the
+// user of the launcher.
+std::u16string LauncherKindName(LauncherKind kind);
+std::u16string LauncherKindText(LauncherKind kind);
 
 // Whether the start would go ahead (a launch, a hand-over or a forwarded request).
 bool GoesAhead(Outcome outcome);
