@@ -19,6 +19,7 @@
 #include "jvm_launch_win.h"
 #include "runtime/jre_not_found_dialog.h"
 #include "support/console_win.h"
+#include "support/instance_app.h"
 
 namespace zev::test {
 namespace {
@@ -208,42 +209,45 @@ bool SendConsoleEvent(const WinProcess& process, DWORD event) {
   return true;
 }
 
-TEST(ConsoleLauncher, CtrlCRunsTheShutdownHooksAndEndsWith130) {
-  TestConsole console;
-  ASSERT_TRUE(console.Ready());
-  ConsoleApp app("zevtest.Console");
-  WinProcess process = app.StartIn(console, L"wait");
-  ASSERT_TRUE(console.WaitForScreen("ready", 20s)) << console.Screen();
-  ASSERT_TRUE(SendConsoleEvent(process, CTRL_C_EVENT));
-  const ConsoleRun run = FinishConsoleRun(process, 20s);
+// The program waits in the test's console, its shutdown hook registered, when a test begins.
+class ControlEvents : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(console_.Ready());
+    process_ = app_.StartIn(console_, L"wait");
+    ASSERT_TRUE(console_.WaitForScreen("ready", 20s)) << console_.Screen();
+  }
+  // A program a failed check left waiting goes with its test.
+  void TearDown() override {
+    if (process_.Started() && !process_.Wait(0)) process_.Kill();
+  }
+
+  TestConsole console_;
+  ConsoleApp app_{"zevtest.Console"};
+  WinProcess process_;
+};
+
+TEST_F(ControlEvents, CtrlCRunsTheShutdownHooksAndEndsWith130) {
+  ASSERT_TRUE(SendConsoleEvent(process_, CTRL_C_EVENT));
+  const ConsoleRun run = FinishConsoleRun(process_, 20s);
   EXPECT_FALSE(run.timed_out);
   EXPECT_EQ(run.exit_code, 130u);
-  EXPECT_NE(console.Screen().find("ready\nshutdown hook"), std::string::npos) << console.Screen();
-  EXPECT_TRUE(RecordHas(app.Record(), "console control 0\nshutdown hook\n")) << app.Record();
+  EXPECT_NE(console_.Screen().find("ready\nshutdown hook"), std::string::npos) << console_.Screen();
+  EXPECT_TRUE(RecordHas(app_.Record(), "console control 0\nshutdown hook\n")) << app_.Record();
 }
 
-TEST(ConsoleLauncher, CtrlBreakPrintsTheThreadDumpAndTheProgramGoesOn) {
-  TestConsole console;
-  ASSERT_TRUE(console.Ready());
-  ConsoleApp app("zevtest.Console");
-  WinProcess process = app.StartIn(console, L"wait");
-  ASSERT_TRUE(console.WaitForScreen("ready", 20s)) << console.Screen();
-  ASSERT_TRUE(SendConsoleEvent(process, CTRL_BREAK_EVENT));
-  EXPECT_TRUE(console.WaitForScreen("Full thread dump", 20s)) << console.Screen();
-  EXPECT_FALSE(process.Wait(500)) << "the program ended on Ctrl+Break";
-  ASSERT_TRUE(SendConsoleEvent(process, CTRL_C_EVENT));
-  EXPECT_EQ(FinishConsoleRun(process, 20s).exit_code, 130u);
+TEST_F(ControlEvents, CtrlBreakPrintsTheThreadDumpAndTheProgramGoesOn) {
+  ASSERT_TRUE(SendConsoleEvent(process_, CTRL_BREAK_EVENT));
+  EXPECT_TRUE(console_.WaitForScreen("Full thread dump", 20s)) << console_.Screen();
+  EXPECT_FALSE(process_.Wait(500)) << "the program ended on Ctrl+Break";
+  ASSERT_TRUE(SendConsoleEvent(process_, CTRL_C_EVENT));
+  EXPECT_EQ(FinishConsoleRun(process_, 20s).exit_code, 130u);
 }
 
-TEST(ConsoleLauncher, ClosingTheConsoleRunsTheShutdownHooks) {
-  TestConsole console;
-  ASSERT_TRUE(console.Ready());
-  ConsoleApp app("zevtest.Console");
-  WinProcess process = app.StartIn(console, L"wait");
-  ASSERT_TRUE(console.WaitForScreen("ready", 20s)) << console.Screen();
-  ASSERT_TRUE(SendConsoleEvent(process, CTRL_CLOSE_EVENT));
-  EXPECT_EQ(FinishConsoleRun(process, 20s).exit_code, 143u);
-  EXPECT_TRUE(RecordHas(app.Record(), "console control 2\nshutdown hook\n")) << app.Record();
+TEST_F(ControlEvents, ClosingTheConsoleRunsTheShutdownHooks) {
+  ASSERT_TRUE(SendConsoleEvent(process_, CTRL_CLOSE_EVENT));
+  EXPECT_EQ(FinishConsoleRun(process_, 20s).exit_code, 143u);
+  EXPECT_TRUE(RecordHas(app_.Record(), "console control 2\nshutdown hook\n")) << app_.Record();
 }
 
 // --- the double-click pause ------------------------------------------------------------------
@@ -343,6 +347,29 @@ TEST(ConsoleLauncher, ItNeverWaitsInASharedConsoleWithRedirectedStreamsOrWithout
     EXPECT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, 0u);
   }
+}
+
+// A later start of a single-instance console tool writes nothing of its own: it hands its
+// arguments over and ends with the first instance's answer.
+TEST(ConsoleLauncher, ALaterInstancePrintsNothingAndEndsWithTheAnswer) {
+  InstanceApp app("instance.IntForm");
+  fs::copy_file(ConsoleLauncherBinary(), app.Launcher().Executable(), fs::copy_options::overwrite_existing);
+  app.StartFirst();
+  WinProcessOptions options;
+  const auto wide = [](const std::string& utf8) {
+    const std::u16string text = U16(utf8);
+    return std::wstring(text.begin(), text.end());
+  };
+  for (const auto& [name, value] : app.Java().Defaults().environment) {
+    options.environment[wide(name)] = value ? std::optional<std::wstring>(wide(*value)) : std::nullopt;
+  }
+  options.environment[L"APPDATA"] = (app.Launcher().Root() / "user-settings").wstring();
+  const ConsoleRun later = RunWithPipes(app.Launcher().Executable(), L"7", "", options, 30s);
+  EXPECT_EQ(later.exit_code, 107u) << app.Record();
+  EXPECT_EQ(later.out, "");
+  EXPECT_EQ(later.err, "");
+  EXPECT_TRUE(app.HasLine("secondary [7]")) << app.Record();
+  EXPECT_EQ(app.StopFirst(0).exit_code, 0u);
 }
 
 // --- the branding command turns one launcher into the other -----------------------------------
