@@ -95,6 +95,12 @@ std::vector<FailureCase> Failures() {
      .expected = {"tool.exe: The Java Runtime Environment (JRE) was not found. Please  download and install a JRE "
                   "(minimum version 99.0) from:\n" + download_page + "\n"},
      .exit_code = kMinusOne},
+    {.name = "Failure Check: the trace instead of the dialog, then as after Stop",
+     .ini = "[Java Runtime Environment]\nMain Class=zevtest.Throw\nJRE Path=@RUNTIME@\n[Class Path]\nClass "
+            "Path=\\app.jar\n[Application]\nFailure Check=Yes\n",
+     // (A console keeps a wide character such as the trace's last one in two cells.)
+     .expected = {"about to throw\n", "tool.exe: java.lang.IllegalStateException: Fehler \xC3\xA4\xC3\xB6\xC3\xBC \xE2\x9C\x93"},
+     .exit_code = kMinusOne},
     {.name = "a missing class: the runtime's own report",
      .ini = "[Java Runtime Environment]\nMain Class=zevtest.Missing\nJRE Path=@RUNTIME@\n[Class Path]\nClass "
             "Path=\\app.jar\n",
