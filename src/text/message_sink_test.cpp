@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "text/messages.h"
 
 namespace zev::test {
 namespace {
@@ -34,12 +33,6 @@ TEST(MessageSink, TheConsoleIsHeldOnlyWhenTheLauncherIsAloneInItAfterAMessage) {
       {.name = "the Linux launcher", .sink = MessageSink::kStandardError},
   };
   for (const Case& c : cases) EXPECT_EQ(HoldsConsole(c.sink, c.told, c.console), c.holds) << c.name;
-}
-
-TEST(MessageSink, ThePromptIsInEveryLanguage) {
-  for (uint16_t language : kLanguages) EXPECT_FALSE(LoadTextIn(kStrPressAnyKey, language).empty()) << language;
-  EXPECT_EQ(LoadTextIn(kStrPressAnyKey, kEnglish), u"Press any key to close this window.");
-  EXPECT_NE(LoadTextIn(kStrPressAnyKey, 1031), LoadTextIn(kStrPressAnyKey, kEnglish));
 }
 
 }  // namespace

@@ -38,7 +38,6 @@ enum StringId : uint16_t {
   kStrReasonExists = 229,
   kStrReasonArguments = 230,
   kStrPathNotPassable = 232,       // "%s\n\nThe name of this path cannot be passed to the Java runtime: ..."
-  kStrPressAnyKey = 240,           // "Press any key to close this window."
 };
 
 // The eight languages of the string table and the dialogs, as Windows language ids.
