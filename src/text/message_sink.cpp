@@ -2,9 +2,12 @@
 
 #include <atomic>
 #include <mutex>
+#include <span>
 #include <string_view>
 
+#include "os/file_system.h"
 #include "os/trace.h"
+#include "util/pe_header.h"
 #include "util/path.h"
 
 namespace zev {
@@ -42,6 +45,16 @@ MessageSink MessageSinkFor(os::ProgramSubsystem subsystem) {
     case os::ProgramSubsystem::kPosix: break;
   }
   return MessageSink::kStandardError;
+}
+
+MessageSink MessageSinkOfLauncherFile(std::u16string_view path) {
+  // The headers lie within the file's first page.
+  const std::string start = os::ReadFileStart(path, 4096).value_or(std::string());
+  const std::optional<uint16_t> subsystem =
+      PeSubsystem(std::span(reinterpret_cast<const uint8_t*>(start.data()), start.size()));
+  if (!subsystem) return MessageSinkFor(os::ProgramSubsystem::kPosix);
+  return MessageSinkFor(*subsystem == kPeSubsystemWindowsConsole ? os::ProgramSubsystem::kWindowsConsole
+                                                                  : os::ProgramSubsystem::kWindowsGui);
 }
 
 void UseMessageSinkOfRunningImage(std::u16string_view module_path) {

@@ -27,6 +27,11 @@ enum class MessageSink {
 // The sink for a program of that kind.
 MessageSink MessageSinkFor(os::ProgramSubsystem subsystem);
 
+// The sink of the launcher whose executable is at `path`, from its image's headers, as that
+// launcher chooses it for itself: a Windows image by its subsystem, any other file (a Linux
+// launcher) standard error.
+MessageSink MessageSinkOfLauncherFile(std::u16string_view path);
+
 // Makes the sink of the running image the process's sink; `module_path` names the
 // executable (its file name heads each message of the console launcher). Until this is
 // called the sink is that of the target's own launcher build: message boxes on Windows,

@@ -38,7 +38,7 @@ std::u16string VerdictText(const Inspection& inspection) {
     case Outcome::kHandOver: return u"the start would be handed over to the paired launcher " + inspection.pair_product;
     case Outcome::kForward: return u"the arguments would be handed to the running first instance";
     case Outcome::kDialog:
-      if (inspection.launcher_kind != LauncherKind::kWindowsGui) {
+      if (inspection.plan.message_sink != MessageSink::kMessageBoxes) {
         return u"no runtime qualifies: the launcher would write the dialog's message and the download page to "
                u"standard error and end with -1";
       }
@@ -190,7 +190,7 @@ std::u16string JavaCommandText(const JavaCommand& command) {
 
 std::u16string TextReport(const Inspection& inspection) {
   std::u16string text = u"launcher: " + inspection.context.module_path + u"\n";
-  text += u"kind: " + LauncherKindText(inspection.launcher_kind) + u"\n";
+  text += u"kind: " + LauncherKindText(inspection.plan.message_sink) + u"\n";
   text += u"INI file: " + inspection.context.ini_path.value_or(u"(none: the name has no extension)") +
           (inspection.ini_exists ? u"" : u" (missing)") + u"\n";
   if (!inspection.per_user_file.empty()) {
@@ -206,7 +206,7 @@ std::u16string TextReport(const Inspection& inspection) {
   if (inspection.outcome == Outcome::kLaunch || !inspection.jvm_options.empty()) AppendStart(inspection, text);
   AppendList(u"messages the launcher would show", inspection.messages, text);
   AppendList(u"not checked", inspection.not_checked, text);
-  text += Heading(u"verdict") + u"  " + OutcomeName(inspection.outcome) + u": " + VerdictText(inspection) + u"\n";
+  text += Heading(u"verdict") + u"  " + std::u16string(OutcomeName(inspection.outcome)) + u": " + VerdictText(inspection) + u"\n";
   return text;
 }
 
@@ -214,8 +214,8 @@ std::u16string JsonReport(const Inspection& inspection) {
   JsonWriter json;
   json.BeginObject();
   json.Field(u"launcher", inspection.context.module_path);
-  json.Field(u"launcher_kind", LauncherKindName(inspection.launcher_kind));
-  json.Field(u"dialogs_shown", inspection.launcher_kind == LauncherKind::kWindowsGui);
+  json.Field(u"launcher_kind", LauncherKindName(inspection.plan.message_sink));
+  json.Field(u"dialogs_shown", inspection.plan.message_sink == MessageSink::kMessageBoxes);
   json.Field(u"ini_file", inspection.context.ini_path.value_or(u""));
   json.Field(u"ini_file_exists", inspection.ini_exists);
   json.Field(u"per_user_file", inspection.per_user_file);
@@ -235,7 +235,7 @@ std::u16string JsonReport(const Inspection& inspection) {
   WriteJavaCommand(inspection, json);
   json.Field(u"messages", inspection.messages);
   json.Field(u"not_checked", inspection.not_checked);
-  json.Field(u"outcome", OutcomeName(inspection.outcome));
+  json.Field(u"outcome", std::u16string(OutcomeName(inspection.outcome)));
   json.Field(u"goes_ahead", GoesAhead(inspection.outcome));
   json.EndObject();
   return json.Text();
