@@ -155,6 +155,7 @@ std::u16string BrandUsage() {
       "  --subsystem console|windows turns the launcher into the console launcher (messages\n"
       "                              on standard error) or the GUI one (message boxes)\n"
       "  -h, --help                  this text\n"
+      "  --version (alone)           the command's own version\n"
       "\n"
       "Brand and embed first, sign last: branding a signed file is refused.\n"
       "Exit status: 0 done, 1 refused (FILE unchanged), 2 wrong command line.\n");
