@@ -12,6 +12,7 @@
 #include "os/trace.h"
 #include "sharing/class_data_sharing.h"
 #include "text/error_box.h"
+#include "text/message_sink.h"
 
 namespace zev {
 
@@ -59,10 +60,15 @@ class ExitReporter : public VmExitListener {
   void Exit(int32_t code) override {
     os::Trace(u"exit ", code, u" (the VM was ended: System.exit or a runtime report)");
     const StartupReports& reports = StartupReports::Process();
+    const bool over_report = code != 0 && reports.ChecksMainClass();
     // The helper's report is captured only while the main class is checked, before main.
-    if (code == 0 || !reports.CapturesHelper()) return;
-    const std::u16string text = reports.Text();
-    if (!text.empty()) ShowError(text);
+    if (over_report && reports.CapturesHelper()) {
+      const std::u16string text = reports.Text();
+      if (!text.empty()) ShowError(text);
+    }
+    // The process ends as soon as this returns: the console launcher's last chance to let
+    // the user read what it, or the runtime in its stead, reported.
+    HoldConsoleForReading(over_report);
   }
   void Abort() override { os::Trace(u"abort (the VM aborted)"); }
 };
@@ -186,6 +192,9 @@ int32_t RunLauncher() {
   os::TraceEnabled();  // the trace's clock starts here
   static ExitReporter exit_reporter;
   SetVmExitListener(&exit_reporter);
+  // Chosen before anything can fail: the first message already goes where this kind of
+  // launcher shows its messages.
+  UseMessageSinkOfRunningImage(os::ModuleFileName().value_or(u""));
   int32_t code = -1;
   {
     LauncherApp app;
@@ -195,6 +204,7 @@ int32_t RunLauncher() {
     code = ready ? app.Run() : -1;
   }
   os::Trace(u"exit ", code);
+  HoldConsoleForReading();
   return code;
 }
 

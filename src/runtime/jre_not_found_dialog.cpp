@@ -3,6 +3,8 @@
 #include "config/settings_readers.h"
 #include "os/file_system.h"
 #include "os/trace.h"
+#include "text/error_box.h"
+#include "text/message_sink.h"
 #include "text/messages.h"
 #include "util/web_address.h"
 
@@ -31,6 +33,11 @@ RuntimeFolderChoice BrowsedFolder(std::u16string_view path, int32_t jvm_type, co
   return choice;
 }
 
+RuntimeFolderChoice TellRuntimeMissing(const std::u16string& message, const std::u16string& download_page) {
+  ShowError(message + u"\n" + download_page);
+  return {};
+}
+
 DownloadPage DownloadPageFor(const std::u16string& ini_path) {
   std::u16string configured = ReadDownloadUrl(ini_path);
   if (IsWebAddress(configured)) return {.address = std::move(configured)};
@@ -44,6 +51,7 @@ RuntimeFolderChoice AskUserForRuntime(const std::u16string& ini_path, const Laun
   if (!page.ignored.empty()) {
     os::Trace(u"Download URL ", os::Quoted(page.ignored), u" ignored: not an http:// or https:// address");
   }
+  if (!MessagesShowWindows()) return TellRuntimeMissing(message, page.address);
   os::Trace(u"dialog: JRE Not Found, its link opens ", page.address);
   return ShowJreNotFoundDialog(message, settings.jvm_type, page.address);
 }

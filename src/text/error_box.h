@@ -1,6 +1,8 @@
 // The error message box: error icon, OK, no caption of the launcher's own, owned by the
 // launcher's splash window while it shows. The spine shows each failure through it once;
-// the interactions that stand in for a dialog on Linux print through it too.
+// the interactions that stand in for a dialog without windows print through it too. Where
+// the process's message sink shows no windows (the console launcher, Linux) the message goes
+// to standard error instead (text/message_sink.h).
 #pragma once
 #include <optional>
 #include <string>
@@ -16,7 +18,8 @@ os::WindowHandle MessageBoxOwner();
 void SetMessageBoxOwner(os::WindowHandle owner);
 
 // Shows the box with the text and an optional caption (the platform's default caption when
-// absent). Returns the box's result, which no caller needs.
+// absent), or writes "caption: text" to standard error. Returns the box's result, which no
+// caller needs.
 int ShowError(const std::u16string& text, const std::optional<std::u16string>& caption = std::nullopt);
 
 // ShowError(failure.Text()); nothing for a silent failure.

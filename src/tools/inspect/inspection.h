@@ -93,6 +93,11 @@ struct Inspection {
   StartPlan plan;  // the launcher's own plan of the start, which all of the above reports
 };
 
+// Which launcher the plan's message sink makes it: "gui", "console" or "linux", and what
+// that means for its user.
+std::u16string LauncherKindName(MessageSink sink);
+std::u16string LauncherKindText(MessageSink sink);
+
 // Inspects the launcher at `launcher_path` as started with `arguments` (the words after its
 // name). The path is taken as the launcher would find its own (os::ModulePathOf). On
 // Windows the arguments are joined into a command line with the standard quoting and split
