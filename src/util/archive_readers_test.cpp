@@ -19,12 +19,12 @@ class MemoryBytes : public RandomAccessBytes, public SequentialBytes {
   uint64_t Size() const override { return bytes_.size(); }
   bool ReadAt(uint64_t offset, void* buffer, size_t size) override {
     if (offset > bytes_.size() || size > bytes_.size() - offset) return false;
-    std::memcpy(buffer, bytes_.data() + offset, size);
+    if (size > 0) std::memcpy(buffer, bytes_.data() + offset, size);
     return true;
   }
   std::optional<size_t> Read(void* buffer, size_t size) override {
     const size_t piece = std::min(size, bytes_.size() - at_);
-    std::memcpy(buffer, bytes_.data() + at_, piece);
+    if (piece > 0) std::memcpy(buffer, bytes_.data() + at_, piece);
     at_ += piece;
     return piece;
   }
