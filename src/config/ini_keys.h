@@ -29,6 +29,9 @@ inline constexpr std::u16string_view kKeyLibraryPath = u"Library Path";
 inline constexpr std::u16string_view kKeyVmParameters = u"Virtual Machine Parameters";
 inline constexpr std::u16string_view kKeySearchOtherRuntimes = u"Search Other Runtimes";
 inline constexpr std::u16string_view kKeyClassDataSharing = u"Class Data Sharing";
+inline constexpr std::u16string_view kKeyRuntimeArchiveUrl = u"Runtime Archive URL";
+inline constexpr std::u16string_view kKeyRuntimeArchiveSha256 = u"Runtime Archive SHA-256";
+inline constexpr std::u16string_view kKeyRuntimeArchiveSize = u"Runtime Archive Size";
 
 // [Application]
 inline constexpr std::u16string_view kKeyApplicationType = u"Application Type";
@@ -76,6 +79,9 @@ inline constexpr KnownKey kKnownKeys[] = {
     {kSectionRuntime, kKeyVmParameters},
     {kSectionRuntime, kKeySearchOtherRuntimes},
     {kSectionRuntime, kKeyClassDataSharing},
+    {kSectionRuntime, kKeyRuntimeArchiveUrl},
+    {kSectionRuntime, kKeyRuntimeArchiveSha256},
+    {kSectionRuntime, kKeyRuntimeArchiveSize},
     {kSectionApplication, kKeyApplicationType},
     {kSectionApplication, kKeyFailureCheck},
     {kSectionApplication, kKeyOverrideWorkingDir},

@@ -46,7 +46,7 @@ TEST(Sha256, DigestHexRoundTripsAndRefusesAnythingElse) {
   const auto parsed = ParseDigestHex(hex);
   ASSERT_TRUE(parsed);
   EXPECT_EQ(*parsed, Sha256Of("abc"));
-  for (const std::u16string bad : {std::u16string(), hex.substr(1), hex + u"0", u" " + hex.substr(1),
+  for (const std::u16string& bad : {std::u16string(), hex.substr(1), hex + u"0", u" " + hex.substr(1),
                                    hex.substr(0, 63) + u"g", u"sha256:" + hex}) {
     EXPECT_FALSE(ParseDigestHex(bad)) << U8(bad);
   }

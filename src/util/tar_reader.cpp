@@ -229,7 +229,8 @@ ArchiveVerdict TarReading::Entry(const uint8_t* header) {
   }
   if (names.path) name = *names.path;
   if (names.size) size = names.size;
-  ArchiveEntry entry{.executable = (NumberField(header + 100, 8).value_or(0) & 0100) != 0};
+  ArchiveEntry entry;
+  entry.executable = (NumberField(header + 100, 8).value_or(0) & 0100) != 0;
   switch (type) {
     case '0': case '\0': case '7': entry.kind = ArchiveEntryKind::kFile; break;
     case '5': entry.kind = ArchiveEntryKind::kDirectory; break;

@@ -214,7 +214,9 @@ ArchiveVerdict ZipReading::Unpack(const CentralEntry& central) {
   const std::optional<std::string> path = CheckArchivePath(central.name);
   if (!path) return ArchiveVerdict::kUnsafeName;
   const bool unix_mode = central.made_on == kMadeOnUnix;
-  ArchiveEntry entry{.path = *path, .size = central.unpacked};
+  ArchiveEntry entry;
+  entry.path = *path;
+  entry.size = central.unpacked;
   if (unix_mode && (central.mode & kModeTypeMask) == kModeLink) {
     entry.kind = ArchiveEntryKind::kLink;
   } else if (central.name.back() == '/' || central.name.back() == '\\' ||

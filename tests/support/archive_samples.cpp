@@ -124,7 +124,7 @@ std::string TarOf(const std::vector<SampleEntry>& entries) {
   for (const SampleEntry& entry : entries) {
     char type = entry.kind == SampleEntry::kDirectory ? '5' : entry.kind == SampleEntry::kLink ? '2' : '0';
     if (entry.tar_type != 0) type = entry.tar_type;
-    if (entry.name.size() > 100 || entry.data.size() > 100 && entry.kind == SampleEntry::kLink) {
+    if (entry.name.size() > 100 || (entry.data.size() > 100 && entry.kind == SampleEntry::kLink)) {
       std::string records = PaxRecord("path", entry.name);
       if (entry.kind == SampleEntry::kLink) records += PaxRecord("linkpath", entry.data);
       tar += TarHeader("PaxHeader", 'x', records.size(), 0644, "");
