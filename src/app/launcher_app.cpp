@@ -87,7 +87,8 @@ void TraceRuntime(const RuntimeChoice& runtime) {
     os::Trace(u"runtime: ", runtime.jvm_library_path.empty() ? u"a 32-bit one" : runtime.jvm_library_path,
               u", handed over to the paired launcher");
   } else {
-    os::Trace(u"runtime: ", runtime.jvm_library_path, runtime.chosen_by_user ? u" (chosen in the dialog)" : u"");
+    os::Trace(u"runtime: ", runtime.jvm_library_path, runtime.chosen_by_user ? u" (chosen in the dialog)" : u"",
+              runtime.fetched ? u" (fetched on consent)" : u"");
   }
 }
 

@@ -33,7 +33,7 @@ TEST(WebAddress, TakesHttpAndHttpsAddressesApart) {
 }
 
 TEST(WebAddress, RefusesEverythingElse) {
-  for (const std::u16string& text :
+  for (const std::u16string_view text :
        {u"", u"ftp://example.com/jre.zip", u"file:///C:/jre.zip", u"example.com/jre.zip", u"https://", u"https:///x",
         u"https://user:secret@example.com/x", u"https://trusted.example@evil.example/x", u"https://host:0/",
         u"https://host:65536/", u"https://host:80x/", u"https://exa mple.com/", u"https://host/a\tb",

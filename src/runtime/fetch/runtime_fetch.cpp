@@ -94,7 +94,7 @@ FetchResult Download(const FetchPlan& plan, const std::u16string& path, FetchPro
   os::Trace(u"runtime fetch: downloading ", plan.url, u" (at most ", plan.bound, u" bytes)");
   const os::HttpResult http = os::HttpGet(plan.url, download);
   os::Trace(u"runtime fetch: ", download.received_, u" bytes in ", MillisecondsSince(start), u" ms, HTTP ",
-            http.status, u" ", http.detail);
+            http.status, http.outcome == os::HttpOutcome::kComplete ? u"" : u", " + http.detail);
   if (http.outcome != os::HttpOutcome::kComplete) return TransferFailure(http, download, progress);
   if (!file.Flush()) return Failed(os::LastError() == os::kErrorDiskFull ? FetchFailure::kDiskFull : FetchFailure::kStoreUnusable);
   const std::optional<Sha256Digest> digest = download.hasher_.Finish();
