@@ -29,6 +29,7 @@ inline constexpr std::u16string_view kKeyLibraryPath = u"Library Path";
 inline constexpr std::u16string_view kKeyVmParameters = u"Virtual Machine Parameters";
 inline constexpr std::u16string_view kKeySearchOtherRuntimes = u"Search Other Runtimes";
 inline constexpr std::u16string_view kKeyClassDataSharing = u"Class Data Sharing";
+inline constexpr std::u16string_view kKeyDownloadUrl = u"Download URL";
 inline constexpr std::u16string_view kKeyRuntimeArchiveUrl = u"Runtime Archive URL";
 inline constexpr std::u16string_view kKeyRuntimeArchiveSha256 = u"Runtime Archive SHA-256";
 inline constexpr std::u16string_view kKeyRuntimeArchiveSize = u"Runtime Archive Size";
@@ -79,6 +80,7 @@ inline constexpr KnownKey kKnownKeys[] = {
     {kSectionRuntime, kKeyVmParameters},
     {kSectionRuntime, kKeySearchOtherRuntimes},
     {kSectionRuntime, kKeyClassDataSharing},
+    {kSectionRuntime, kKeyDownloadUrl},
     {kSectionRuntime, kKeyRuntimeArchiveUrl},
     {kSectionRuntime, kKeyRuntimeArchiveSha256},
     {kSectionRuntime, kKeyRuntimeArchiveSize},

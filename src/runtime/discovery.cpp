@@ -170,7 +170,9 @@ RuntimeSources StandardRuntimeSources(const LaunchContext& context) {
   sources.fetch_runtime = [context](const LauncherSettings& settings, bool may_ask) {
     return FetchRuntimeIfConfigured(context, settings, may_ask);
   };
-  sources.ask_user = AskUserForRuntime;
+  sources.ask_user = [ini_path = context.ini_path.value_or(u"")](const LauncherSettings& settings) {
+    return AskUserForRuntime(ini_path, settings);
+  };
   return sources;
 }
 

@@ -1,28 +1,20 @@
-// Web addresses the INI file may name (a runtime archive to fetch, a download page): only
-// http:// and https:// ones, with a host, are taken. Checked before any use, so that no
-// other scheme (file://, ftp://, a program's own) ever reaches the network or the shell.
+// Web addresses taken from an INI file: the download page behind the JRE-not-found dialog's
+// link, a runtime archive. The launcher opens such an address (through the shell's URL
+// handler on Windows) or fetches it, so only plain http:// and https:// addresses pass:
+// nothing that a handler's command template or the shell could read as something else.
 #pragma once
-#include <cstdint>
-#include <optional>
-#include <string>
 #include <string_view>
 
 namespace zev {
 
-struct WebAddress {
-  bool secure = false;        // https
-  std::u16string host;        // as written (a name, an IPv4 address, or an IPv6 one in brackets)
-  uint16_t port = 0;          // the default port of the scheme when none is written
-  std::u16string path;        // from the first '/' on, query included, fragment dropped; "/" when empty
-};
+// Whether `text` is an http:// or https:// address (scheme in any case) with a non-empty
+// host, made of printable ASCII only and holding no space, quotation mark, backslash or
+// angle bracket. False for every other text ("javascript:", "file:", "ftp://", relative
+// names, text with line breaks).
+bool IsWebAddress(std::u16string_view text);
 
-// The parts of an http:// or https:// address (the scheme in any case); nothing for any
-// other scheme, for an address without a host, with user information before the host (it
-// can make an address read as another host's), with a port that is not 1 to 65535, or with
-// blanks or control characters anywhere.
-std::optional<WebAddress> ParseWebAddress(std::u16string_view text);
-
-// Whether the text is such an address.
-inline bool IsWebAddress(std::u16string_view text) { return ParseWebAddress(text).has_value(); }
+// The host of a web address (without user information and port): "example.com" of
+// "https://user@example.com:8443/a". Empty when `text` is not a web address.
+std::u16string_view WebAddressHost(std::u16string_view text);
 
 }  // namespace zev

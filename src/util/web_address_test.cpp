@@ -2,45 +2,46 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_support.h"
+#include <string>
 
-namespace zev::test {
+namespace zev {
 namespace {
 
-TEST(WebAddress, TakesHttpAndHttpsAddressesApart) {
+TEST(WebAddress, WhatPassesAndItsHost) {
   struct Case {
     std::u16string text;
-    bool secure;
+    bool passes;
     std::u16string host;
-    uint16_t port;
-    std::u16string path;
   };
   const Case cases[] = {
-      {u"https://example.com/jre/17.zip", true, u"example.com", 443, u"/jre/17.zip"},
-      {u"HTTP://mirror.corp:8080/a?b=c#part", false, u"mirror.corp", 8080, u"/a?b=c"},
-      {u"http://127.0.0.1:41000", false, u"127.0.0.1", 41000, u"/"},
-      {u"https://[::1]:8443/x", true, u"[::1]", 8443, u"/x"},
-      {u"https://host?download=1", true, u"host", 443, u"/?download=1"},
+      {u"https://adoptium.net/temurin/releases/", true, u"adoptium.net"},
+      {u"http://mirror.intranet:8080/jre.zip", true, u"mirror.intranet"},
+      {u"HTTPS://Example.COM", true, u"Example.COM"},
+      {u"https://user:pw@example.com:8443/a?b=c#d", true, u"example.com"},
+      {u"https://[::1]:8080/x", true, u"[::1]"},
+      {u"https://example.com?q=1", true, u"example.com"},
+      {u"https://", false, u""},
+      {u"https:///path", false, u""},
+      {u"https://:80/", false, u""},
+      {u"https://user@/", false, u""},
+      {u"javascript:alert(1)", false, u""},
+      {u"file:///C:/Windows/notepad.exe", false, u""},
+      {u"ftp://example.com/jre.zip", false, u""},
+      {u"C:\\Windows\\notepad.exe", false, u""},
+      {u"www.example.com", false, u""},
+      {u"https://example.com/a b", false, u""},
+      {u"https://example.com/\"&calc", false, u""},
+      {u"https://example.com/a\\b", false, u""},
+      {u"https://example.com/\r\nx", false, u""},
+      {u"https://exämple.com/", false, u""},
+      {u" https://example.com/", false, u""},
+      {u"", false, u""},
   };
   for (const Case& c : cases) {
-    const auto address = ParseWebAddress(c.text);
-    ASSERT_TRUE(address) << U8(c.text);
-    EXPECT_EQ(address->secure, c.secure);
-    EXPECT_EQ(U8(address->host), U8(c.host));
-    EXPECT_EQ(address->port, c.port);
-    EXPECT_EQ(U8(address->path), U8(c.path));
-  }
-}
-
-TEST(WebAddress, RefusesEverythingElse) {
-  for (const std::u16string_view text :
-       {u"", u"ftp://example.com/jre.zip", u"file:///C:/jre.zip", u"example.com/jre.zip", u"https://", u"https:///x",
-        u"https://user:secret@example.com/x", u"https://trusted.example@evil.example/x", u"https://host:0/",
-        u"https://host:65536/", u"https://host:80x/", u"https://exa mple.com/", u"https://host/a\tb",
-        u"https://[::1/x", u"javascript:alert(1)", u"https://[]/"}) {
-    EXPECT_FALSE(IsWebAddress(text)) << U8(text);
+    EXPECT_EQ(IsWebAddress(c.text), c.passes) << std::string(c.text.begin(), c.text.end());
+    EXPECT_EQ(WebAddressHost(c.text), c.host) << std::string(c.text.begin(), c.text.end());
   }
 }
 
 }  // namespace
-}  // namespace zev::test
+}  // namespace zev

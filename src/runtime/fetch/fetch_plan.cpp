@@ -30,9 +30,8 @@ FetchPlan Ignored(FetchPlan plan, std::u16string reason) {
 // The keys' own checks; the reason they fail, or nothing.
 std::optional<std::u16string> KeyProblem(const RuntimeArchiveSettings& keys, FetchPlan& plan) {
   if (keys.url.empty()) return u"Runtime Archive URL is not set";
-  const std::optional<WebAddress> address = ParseWebAddress(keys.url);
-  if (!address) return u"Runtime Archive URL is not an http:// or https:// address";
-  plan.host = address->host;
+  if (!IsWebAddress(keys.url)) return u"Runtime Archive URL is not an http:// or https:// address";
+  plan.host = std::u16string(WebAddressHost(keys.url));
   if (keys.sha256.empty()) return u"Runtime Archive SHA-256 is not set";
   const std::optional<Sha256Digest> digest = ParseDigestHex(keys.sha256);
   if (!digest) return u"Runtime Archive SHA-256 is not 64 hexadecimal digits";
