@@ -1,14 +1,14 @@
 #ifndef _WIN32
 #error "Windows implementation"
 #endif
-#include <commctrl.h>
-
 #include "dialog_ids.h"
 #include "os/win32.h"
 #include "os/window_win.h"
 #include "runtime/fetch/fetch_dialogs.h"
 #include "runtime/fetch/fetch_messages.h"
 #include "text/messages.h"
+
+#include <commctrl.h>  // after <windows.h>, which it needs
 
 namespace zev {
 
