@@ -7,9 +7,9 @@
 namespace zev {
 
 struct RuntimeArchiveSettings {
-  std::u16string url;     // "Runtime Archive URL"
-  std::u16string sha256;  // "Runtime Archive SHA-256"
-  std::u16string size;    // "Runtime Archive Size"
+  std::u16string url{};     // "Runtime Archive URL"
+  std::u16string sha256{};  // "Runtime Archive SHA-256"
+  std::u16string size{};    // "Runtime Archive Size"
 
   bool AnySet() const { return !url.empty() || !sha256.empty() || !size.empty(); }
 };
