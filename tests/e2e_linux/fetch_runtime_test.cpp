@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "support/archive_samples.h"
+#include "support/inspector.h"
 #include "support/jdk_posix.h"
 #include "support/launch.h"
 #include "support/loopback_server.h"
@@ -107,6 +108,11 @@ class FetchingLauncher {
     return status;
   }
 
+  // The inspector's JSON report of a start.
+  std::string Inspect() const {
+    return RunInspector({"--json", launcher_.Executable().string()}, {.environment = Environment()}).out;
+  }
+
   fs::path Root() const { return launcher_.Root().Path(); }
   fs::path Store() const { return Root() / "data" / "zevlaunch-runtimes"; }
   std::string Trace() const { return ReadFile(Root() / "trace.txt"); }
@@ -135,9 +141,16 @@ TEST(FetchRuntimeE2E, FetchesOnConsentThenUsesTheStoreAndAsksAgainForANewHash) {
   server.Serve("/jre.zip", {.file = archives.zip});
   FetchingLauncher launcher(ArchiveLines(server.Url("/jre.tar.gz"), archives.tar_gz_sha256,
                                          std::to_string(fs::file_size(archives.tar_gz))));
+  // The inspector shows the step as the start would take it, and fetches nothing.
+  const std::string before = launcher.Inspect();
+  EXPECT_EQ(JsonString(before, "decision"), "ask the user") << before;
+  EXPECT_EQ(JsonString(before, "sha256"), archives.tar_gz_sha256);
+  EXPECT_EQ(JsonString(before, "store_folder"), (launcher.Store() / archives.tar_gz_sha256).string());
+  EXPECT_EQ(server.AllRequests(), 0);
   std::string shown;
   EXPECT_EQ(launcher.RunOnTerminal("y", shown), 0) << shown;
   EXPECT_NE(shown.find("download one from 127.0.0.1 (15 MB)"), std::string::npos) << shown;
+  EXPECT_EQ(JsonString(launcher.Inspect(), "decision"), "use the stored runtime");
   EXPECT_NE(shown.find(launcher.StoredHome(archives.tar_gz_sha256)), std::string::npos) << shown;
   EXPECT_NE(shown.find("[one]"), std::string::npos);
   EXPECT_EQ(server.Requests("/jre.tar.gz"), 1);

@@ -1,5 +1,6 @@
 #include "runtime/fetch/fetch_plan.h"
 
+#include "config/ini_keys.h"
 #include "runtime/fetch/fetched_runtime.h"
 #include "util/sha256.h"
 #include "util/strings.h"
@@ -27,23 +28,39 @@ FetchPlan Ignored(FetchPlan plan, std::u16string reason) {
   return plan;
 }
 
+constexpr std::u16string_view kNotWebAddress = u"is not an http:// or https:// address";
+constexpr std::u16string_view kNotDigest = u"is not 64 hexadecimal digits";
+constexpr std::u16string_view kNotSize = u"is not a number of bytes";
+
+std::u16string Named(std::u16string_view key, std::u16string_view problem) {
+  return std::u16string(key) + u" " + std::u16string(problem);
+}
+
 // The keys' own checks; the reason they fail, or nothing.
 std::optional<std::u16string> KeyProblem(const RuntimeArchiveSettings& keys, FetchPlan& plan) {
-  if (keys.url.empty()) return u"Runtime Archive URL is not set";
-  if (!IsWebAddress(keys.url)) return u"Runtime Archive URL is not an http:// or https:// address";
+  if (keys.url.empty()) return Named(kKeyRuntimeArchiveUrl, u"is not set");
+  if (!IsWebAddress(keys.url)) return Named(kKeyRuntimeArchiveUrl, kNotWebAddress);
   plan.host = std::u16string(WebAddressHost(keys.url));
-  if (keys.sha256.empty()) return u"Runtime Archive SHA-256 is not set";
+  if (keys.sha256.empty()) return Named(kKeyRuntimeArchiveSha256, u"is not set");
   const std::optional<Sha256Digest> digest = ParseDigestHex(keys.sha256);
-  if (!digest) return u"Runtime Archive SHA-256 is not 64 hexadecimal digits";
+  if (!digest) return Named(kKeyRuntimeArchiveSha256, kNotDigest);
   plan.sha256 = DigestHex(*digest);
   if (!keys.size.empty()) {
     plan.size = ParseSize(keys.size);
-    if (!plan.size) return u"Runtime Archive Size is not a number of bytes";
+    if (!plan.size) return Named(kKeyRuntimeArchiveSize, kNotSize);
   }
   return std::nullopt;
 }
 
 }  // namespace
+
+std::optional<std::u16string> RuntimeArchiveKeyProblem(std::u16string_view key, std::u16string_view value) {
+  if (value.empty()) return std::nullopt;  // an unset key: the plan names what is missing
+  if (key == kKeyRuntimeArchiveUrl && !IsWebAddress(value)) return std::u16string(kNotWebAddress);
+  if (key == kKeyRuntimeArchiveSha256 && !ParseDigestHex(value)) return std::u16string(kNotDigest);
+  if (key == kKeyRuntimeArchiveSize && !ParseSize(value)) return std::u16string(kNotSize);
+  return std::nullopt;
+}
 
 std::u16string_view FetchDecisionName(FetchDecision decision) {
   switch (decision) {

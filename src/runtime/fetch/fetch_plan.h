@@ -46,6 +46,10 @@ FetchPlan PlanRuntimeFetch(const RuntimeArchiveSettings& keys, const LauncherSet
 // The same with the keys read from the INI file and the user's own store.
 FetchPlan PlanRuntimeFetchFor(const std::u16string& ini_path, const LauncherSettings& settings);
 
+// What is wrong with the value of one of the three keys, as the INI check names it ("is not
+// 64 hexadecimal digits"); nothing for a good value or another key.
+std::optional<std::u16string> RuntimeArchiveKeyProblem(std::u16string_view key, std::u16string_view value);
+
 // The decision as the trace and the inspector name it.
 std::u16string_view FetchDecisionName(FetchDecision decision);
 

@@ -63,10 +63,10 @@ void TraceFetchPlan(const FetchPlan& plan) {
 }
 
 std::optional<std::u16string> CarryOutFetchPlan(const FetchPlan& plan, const LaunchContext& context,
-                                                const LauncherSettings& settings) {
+                                                const LauncherSettings& settings, bool may_ask) {
   TraceFetchPlan(plan);
   if (plan.decision == FetchDecision::kUseStored) return plan.stored_library;
-  if (plan.decision != FetchDecision::kAsk) return std::nullopt;
+  if (plan.decision != FetchDecision::kAsk || !may_ask) return std::nullopt;
   // Nothing goes over the network before the user's Yes, and nobody is asked for what
   // cannot be done.
   if (!os::HttpClientAvailable()) {
@@ -87,11 +87,7 @@ std::optional<std::u16string> CarryOutFetchPlan(const FetchPlan& plan, const Lau
 std::optional<std::u16string> FetchRuntimeIfConfigured(const LaunchContext& context, const LauncherSettings& settings,
                                                        bool may_ask) {
   if (!context.ini_path) return std::nullopt;
-  const FetchPlan plan = PlanRuntimeFetchFor(*context.ini_path, settings);
-  if (may_ask) return CarryOutFetchPlan(plan, context, settings);
-  TraceFetchPlan(plan);
-  if (plan.decision == FetchDecision::kUseStored) return plan.stored_library;
-  return std::nullopt;
+  return CarryOutFetchPlan(PlanRuntimeFetchFor(*context.ini_path, settings), context, settings, may_ask);
 }
 
 }  // namespace zev

@@ -13,12 +13,13 @@
 namespace zev {
 
 // The JVM library of the stored or fetched runtime; nothing when the keys are not set or not
-// usable, the user said No or cancelled, or the fetch failed (after its message).
+// usable, the user said No or cancelled, or the fetch failed (after its message). Without
+// `may_ask` only a runtime the store holds already is taken (the inspector's view of the
+// step: nobody is asked, nothing fetched).
 std::optional<std::u16string> CarryOutFetchPlan(const FetchPlan& plan, const LaunchContext& context,
-                                                const LauncherSettings& settings);
+                                                const LauncherSettings& settings, bool may_ask = true);
 
-// The plan for the launcher of `context`, carried out; without `may_ask` only a runtime the
-// store holds already is taken (the inspector's view of the step: nobody is asked).
+// The plan for the launcher of `context`, carried out.
 std::optional<std::u16string> FetchRuntimeIfConfigured(const LaunchContext& context, const LauncherSettings& settings,
                                                        bool may_ask = true);
 
