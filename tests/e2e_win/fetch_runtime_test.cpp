@@ -60,20 +60,30 @@ class FetchRuntimeWin : public testing::Test {
     return WaitForWindow(process.Handle(), process.Id(), match, 30000);
   }
 
-  // Answers the question with Yes and returns what it said.
+  // Answers the question with Yes and returns what it said. The box stays among the
+  // windows for a moment after the answer, without its texts: the tests pass it over.
   std::string Consent(WinProcess& process) {
-    HWND question = WaitFor(process, IsQuestion);
-    EXPECT_NE(question, nullptr) << "no question";
-    if (question == nullptr) return {};
-    const std::string text = Narrow(MessageBoxText(question));
-    EXPECT_EQ(Narrow(WindowText(question)), "Fetch Test");
-    PressButton(question, IDYES);
+    question_ = WaitFor(process, IsQuestion);
+    EXPECT_NE(question_, nullptr) << "no question";
+    if (question_ == nullptr) return {};
+    const std::string text = Narrow(MessageBoxText(question_));
+    EXPECT_EQ(Narrow(WindowText(question_)), "Fetch Test");
+    PressButton(question_, IDYES);
     return text;
+  }
+
+  // A window that comes after the question and the progress window: a message with its text,
+  // or the JRE-not-found dialog.
+  HWND WaitForNext(WinProcess& process) {
+    return WaitFor(process, [this](HWND window) {
+      return IsDialog(window) && window != question_ && !IsProgressWindow(window) &&
+             (IsJreDialog(window) || !MessageBoxText(window).empty());
+    });
   }
 
   // After a refused fetch: the one message, then the dialog as without the keys (cancelled).
   std::string MessageThenDialog(WinProcess& process) {
-    HWND box = WaitFor(process, [](HWND window) { return IsDialog(window) && !IsQuestion(window) && !IsProgressWindow(window); });
+    HWND box = WaitForNext(process);
     EXPECT_NE(box, nullptr);
     std::string message;
     if (box != nullptr && !IsJreDialog(box)) {
@@ -95,6 +105,7 @@ class FetchRuntimeWin : public testing::Test {
   }
 
   TempDir root_;
+  HWND question_ = nullptr;
   StagedLauncher launcher_;
   WinProcessOptions options_;
   LoopbackServer server_;
@@ -142,7 +153,7 @@ TEST_F(FetchRuntimeWin, CancelGoesStraightToTheDialog) {
   ASSERT_NE(progress, nullptr);
   ASSERT_TRUE(server_.WaitUntilPaused(std::chrono::seconds(30)));
   PressButton(progress, IDCANCEL);
-  HWND dialog = WaitFor(process, [](HWND window) { return IsDialog(window) && !IsProgressWindow(window); });
+  HWND dialog = WaitForNext(process);
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(IsJreDialog(dialog)) << "a message came between: " << Narrow(MessageBoxText(dialog));
   server_.Resume();
