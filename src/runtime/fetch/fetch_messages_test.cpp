@@ -8,14 +8,6 @@
 namespace zev::test {
 namespace {
 
-std::string Placeholders(std::u16string_view text) {
-  std::string found;
-  for (size_t i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] == u'%' && (text[i + 1] == u's' || text[i + 1] == u'd')) found.push_back(static_cast<char>(text[++i]));
-  }
-  return found;
-}
-
 // The fetch's texts exist in all eight languages with the English placeholders, and are
 // translated (units, hints and answers aside).
 TEST(FetchMessages, EveryLanguageHasEveryTextTranslated) {
@@ -25,7 +17,7 @@ TEST(FetchMessages, EveryLanguageHasEveryTextTranslated) {
     for (const uint16_t language : kLanguages) {
       const std::u16string text = LoadTextIn(id, language);
       EXPECT_FALSE(text.empty()) << id << " in " << language;
-      EXPECT_EQ(Placeholders(text), Placeholders(english)) << id << " in " << language;
+      EXPECT_EQ(PlaceholdersOf(text), PlaceholdersOf(english)) << id << " in " << language;
       const bool may_match = id == kStrSizeMegabytes || id == kStrSizeKilobytes || id == kStrFetchBytesOf;
       if (language != kEnglish && !may_match) {
         EXPECT_NE(text, english) << id << " in " << language;

@@ -1,5 +1,6 @@
 #include "runtime/fetch/runtime_store.h"
 
+#include "os/base_folders.h"
 #include "os/file_info.h"
 #include "os/file_stream.h"
 #include "os/file_system.h"
@@ -58,6 +59,8 @@ std::optional<std::u16string> MarkerRoot(std::u16string_view folder) {
 }
 
 }  // namespace
+
+std::u16string RuntimeStoreBase() { return os::UserDataBase(); }
 
 std::u16string RuntimeStoreRootIn(std::u16string_view base) {
   if (base.empty()) return {};
