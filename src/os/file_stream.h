@@ -39,7 +39,8 @@ class FileStream {
 
   // Reads up to `size` bytes at the current position: 0 at the end, nothing on failure.
   std::optional<size_t> Read(void* buffer, size_t size);
-  // Reads exactly `size` bytes at `offset`; false when they cannot all be read.
+  // Reads exactly `size` bytes at `offset`; false when they cannot all be read. Windows moves
+  // the position Read reads at; Linux leaves it.
   bool ReadAt(uint64_t offset, void* buffer, size_t size);
   // Writes all the bytes at the end; false on failure (a full disk among them).
   bool Write(const void* bytes, size_t size);

@@ -1,5 +1,6 @@
 #include "runtime/fetch/archive_unpacking.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "os/error.h"
@@ -20,16 +21,24 @@ constexpr uint64_t kUnpackedPerPacked = 10;
 constexpr uint32_t kMostEntries = 100000;
 constexpr uint64_t kProgressStep = 1 << 20;
 
+// The archive file for both readers. The sequential reads keep a position of their own:
+// a read at an offset moves the file's own position on Windows, not on Linux.
 class FileBytes : public RandomAccessBytes, public SequentialBytes {
  public:
   explicit FileBytes(os::FileStream& file) : file_(file), size_(file.Size().value_or(0)) {}
   uint64_t Size() const override { return size_; }
   bool ReadAt(uint64_t offset, void* buffer, size_t size) override { return file_.ReadAt(offset, buffer, size); }
-  std::optional<size_t> Read(void* buffer, size_t size) override { return file_.Read(buffer, size); }
+  std::optional<size_t> Read(void* buffer, size_t size) override {
+    const size_t piece = static_cast<size_t>(std::min<uint64_t>(size, size_ - position_));
+    if (piece > 0 && !file_.ReadAt(position_, buffer, piece)) return std::nullopt;
+    position_ += piece;
+    return piece;
+  }
 
  private:
   os::FileStream& file_;
   uint64_t size_;
+  uint64_t position_ = 0;
 };
 
 // Writes each entry below the folder. Folders that an entry needs and the archive does not

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/test_support.h"
+#include "util/path.h"
 
 namespace zev::test {
 namespace {
@@ -45,7 +46,7 @@ TEST(RuntimeStore, AFolderIsCompleteOnlyWithItsMarker) {
   WriteFile(root / kHash / "zevlaunch-runtime.complete", MarkerText(u"jre", u"https://example.com/jre.zip"));
   const auto found = CompleteRuntimeRoot(store, U16(kHash));
   ASSERT_TRUE(found);
-  EXPECT_TRUE(fs::equivalent(fs::path(U8(*found)), root / kHash / "jre"));
+  EXPECT_EQ(*found, WithTrailingSeparator(PathText(root / kHash / "jre")));
   WriteFile(root / kHash / "zevlaunch-runtime.complete", MarkerText(u"missing", u""));
   EXPECT_FALSE(CompleteRuntimeRoot(store, U16(kHash)));
 }
