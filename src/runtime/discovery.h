@@ -19,6 +19,7 @@ struct RuntimeChoice {
   bool chosen_by_user = false;      // the library came from the JRE-not-found dialog
   bool fetched = false;             // the library is that of a runtime fetched on consent (not remembered)
   std::u16string chosen_folder;     // the folder the user confirmed there, ending with a separator
+  DiscoveryStep found_by = DiscoveryStep::kStoredRuntime;  // the source that yielded the library
 };
 
 // Tries the stored "JRE Path", a runtime beside the launcher, the installed runtimes, the
