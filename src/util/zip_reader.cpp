@@ -6,22 +6,14 @@
 #include <vector>
 
 #include "util/inflater.h"
+#include "util/zip_format.h"
 
 namespace zev {
 
 namespace {
 
-constexpr uint32_t kLocalHeader = 0x04034B50;
-constexpr uint32_t kCentralHeader = 0x02014B50;
-constexpr uint32_t kEndRecord = 0x06054B50;
-constexpr uint32_t kZip64EndRecord = 0x06064B50;
-constexpr uint32_t kZip64Locator = 0x07064B50;
-constexpr size_t kEndRecordSize = 22;
-constexpr size_t kLocatorSize = 20;
-constexpr size_t kZip64EndRecordSize = 56;
-constexpr size_t kCentralHeaderSize = 46;
-constexpr size_t kLocalHeaderSize = 30;
-constexpr size_t kLongestComment = 0xFFFF;
+using namespace zip;
+
 constexpr uint16_t kZip64Extra = 0x0001;
 constexpr uint16_t kMethodStored = 0;
 constexpr uint16_t kMethodDeflated = 8;
@@ -78,27 +70,24 @@ std::optional<Directory> ZipReading::FindDirectory() {
   const size_t tail_size = static_cast<size_t>(std::min<uint64_t>(size, kEndRecordSize + kLongestComment));
   std::vector<uint8_t> tail(tail_size);
   if (!archive_.ReadAt(size - tail_size, tail.data(), tail_size)) return std::nullopt;
-  // The last signature from which the record and its comment reach the end exactly.
-  for (size_t at = tail_size - kEndRecordSize + 1; at-- > 0;) {
-    const uint8_t* record = tail.data() + at;
-    if (U32At(record) != kEndRecord || at + kEndRecordSize + U16At(record + 20) != tail_size) continue;
-    Directory directory{.offset = U32At(record + 16), .size = U32At(record + 12), .entries = U16At(record + 10)};
-    const uint64_t record_at = size - tail_size + at;
-    const bool wide = directory.entries == 0xFFFF || directory.size == 0xFFFFFFFF || directory.offset == 0xFFFFFFFF;
-    if (wide && (record_at < kLocatorSize || !ReadZip64Directory(record_at - kLocatorSize, directory))) {
-      return std::nullopt;
-    }
-    if (directory.offset > size || directory.size > size - directory.offset) return std::nullopt;
-    return directory;
+  const std::optional<size_t> at = FindEndRecord(tail);
+  if (!at) return std::nullopt;
+  const uint8_t* record = tail.data() + *at;
+  Directory directory{.offset = U32At(record + 16), .size = U32At(record + 12), .entries = U16At(record + 10)};
+  const uint64_t record_at = size - tail_size + *at;
+  const bool wide = directory.entries == kMarker16 || directory.size == kMarker32 || directory.offset == kMarker32;
+  if (wide && (record_at < kLocatorSize || !ReadZip64Directory(record_at - kLocatorSize, directory))) {
+    return std::nullopt;
   }
-  return std::nullopt;
+  if (directory.offset > size || directory.size > size - directory.offset) return std::nullopt;
+  return directory;
 }
 
 bool ZipReading::ReadZip64Directory(uint64_t locator_at, Directory& directory) {
   uint8_t locator[kLocatorSize];
   if (!archive_.ReadAt(locator_at, locator, sizeof locator) || U32At(locator) != kZip64Locator) return false;
   const uint64_t record_at = U64At(locator + 8);
-  uint8_t record[kZip64EndRecordSize];
+  uint8_t record[kZip64RecordMinimum];
   if (record_at > locator_at || !archive_.ReadAt(record_at, record, sizeof record) ||
       U32At(record) != kZip64EndRecord) {
     return false;
