@@ -12,6 +12,10 @@
 
 namespace zev {
 
+// Whether there is somebody to ask (Windows: always; Linux: standard input and standard
+// error are terminals).
+bool CanAskToFetch();
+
 // True when the user answered Yes; No, a closed box or nobody to ask give false.
 bool AskToFetch(const std::u16string& caption, const std::u16string& question);
 

@@ -21,8 +21,10 @@ constexpr int kPollsPerRedraw = 20;
 
 }  // namespace
 
+bool CanAskToFetch() { return os::CanAskOnTerminal(); }
+
 bool AskToFetch(const std::u16string& caption, const std::u16string& question) {
-  if (!os::CanAskOnTerminal()) return false;
+  if (!CanAskToFetch()) return false;
   os::WriteError(caption + u": " + question + u" " + LoadText(kStrFetchPromptHint) + u" ");
   const std::optional<std::u16string> answer = os::ReadInputLine();
   return answer && IsYesAnswer(*answer);

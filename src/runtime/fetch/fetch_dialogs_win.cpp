@@ -83,6 +83,8 @@ class ProgressWindow : public os::ModalDialog {
 
 }  // namespace
 
+bool CanAskToFetch() { return true; }
+
 bool AskToFetch(const std::u16string& caption, const std::u16string& question) {
   return ::MessageBoxW(::GetActiveWindow(), os::W(question), os::W(caption),
                        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;

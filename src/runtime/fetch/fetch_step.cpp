@@ -69,6 +69,10 @@ std::optional<std::u16string> CarryOutFetchPlan(const FetchPlan& plan, const Lau
   if (plan.decision != FetchDecision::kAsk || !may_ask) return std::nullopt;
   // Nothing goes over the network before the user's Yes, and nobody is asked for what
   // cannot be done.
+  if (!CanAskToFetch()) {
+    os::Trace(u"runtime fetch: nobody to ask (no terminal): the start goes on as without the keys");
+    return std::nullopt;
+  }
   if (!os::HttpClientAvailable()) {
     os::Trace(u"runtime fetch: no HTTP client on this system");
     ShowError(LoadText(kStrFetchUnavailable));
