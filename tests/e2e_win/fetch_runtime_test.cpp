@@ -137,9 +137,17 @@ TEST_F(FetchRuntimeWin, AsksShowsItsProgressRunsTheFetchedRuntimeAndKeepsIt) {
   EXPECT_EQ(StoreNames(), std::vector<std::string>{sha256});
   EXPECT_NE(ReadFile(root_ / "trace.txt").find(sha256 + "\\jre\\bin\\server\\jvm.dll (fetched on consent)"), std::string::npos);
 
-  // The next start takes the stored runtime without a question or a request.
-  const std::optional<uint32_t> again = RunToExit(launcher_.Executable(), L"two", options_);
-  EXPECT_EQ(again, 0u);
+  // The next start takes the stored runtime without a question or a request (a busy machine
+  // may take a while to start it under Wine).
+  WinProcess again = StartProcess(launcher_.Executable(), L"two", options_);
+  const bool ended = again.Wait(120000);
+  EXPECT_TRUE(ended) << "windows: " << [&again] {
+    std::string shown;
+    for (HWND window : TopLevelWindows(again.Id())) shown += "[" + Narrow(WindowText(window)) + ": " + Narrow(MessageBoxText(window)) + "] ";
+    return shown;
+  }() << "\n" << ReadFile(root_ / "trace.txt");
+  if (!ended) again.Kill();
+  EXPECT_EQ(again.ExitCode(), 0u);
   EXPECT_EQ(server_.AllRequests(), 1);
 }
 
