@@ -20,3 +20,9 @@
 #define ZEV_IDC_EXCEPTION_HEADING 210
 #define ZEV_IDC_EXCEPTION_INSTRUCTION 211
 #define ZEV_IDC_EXCEPTION_WARNING 212
+
+// The progress window of a runtime fetched on consent.
+#define ZEV_IDD_FETCH_PROGRESS 240
+#define ZEV_IDC_FETCH_MESSAGE 241   // what is being done, and from which host
+#define ZEV_IDC_FETCH_BAR 242       // the progress bar
+#define ZEV_IDC_FETCH_BYTES 243     // bytes done of the total

@@ -6,6 +6,7 @@
 #include "os/folders.h"
 #include "runtime/installed_runtimes.h"
 #include "os/trace.h"
+#include "runtime/fetch/fetch_step.h"
 #include "runtime/jre_not_found_dialog.h"
 #include "sharing/runtime_facts.h"
 #include "util/path.h"
@@ -21,7 +22,8 @@ void TraceRuntime(const RuntimeChoice& runtime) {
     os::Trace(u"runtime: ", runtime.jvm_library_path.empty() ? u"a 32-bit one" : runtime.jvm_library_path,
               u", handed over to the paired launcher");
   } else {
-    os::Trace(u"runtime: ", runtime.jvm_library_path, runtime.chosen_by_user ? u" (chosen in the dialog)" : u"");
+    os::Trace(u"runtime: ", runtime.jvm_library_path, runtime.chosen_by_user ? u" (chosen in the dialog)" : u"",
+              runtime.fetched ? u" (fetched on consent)" : u"");
   }
 }
 
@@ -97,10 +99,16 @@ void MoveToWorkingFolder(const StartPlan& plan) {
   }
 }
 
-// The launcher's own sources; the inspector's show no dialog: discovery notes that it would.
+// The launcher's own sources; the inspector's show no dialog (discovery notes that it
+// would) and ask nobody whether to fetch a runtime. The fetch step's plan is the start's,
+// made when discovery reaches the step.
 bool FindRuntime(StartPlan& plan) {
   RuntimeSources sources = StandardRuntimeSources(plan.context);
   if (plan.mode == StartMode::kInspect) sources.ask_user = nullptr;
+  sources.fetch_runtime = [&plan](const LauncherSettings& settings, bool may_ask) {
+    plan.runtime_fetch = PlanRuntimeFetchFor(*plan.context.ini_path, settings);
+    return CarryOutFetchPlan(plan.runtime_fetch, plan.context, settings, may_ask);
+  };
   plan.runtime_found = DiscoverRuntimeFrom(plan.settings, sources, plan.runtime);
   if (!plan.runtime_found) {
     os::Trace(u"no runtime: the dialog was cancelled or could not be shown");

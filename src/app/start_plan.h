@@ -25,6 +25,7 @@
 #include "options/jvm_options.h"
 #include "options/library_path.h"
 #include "runtime/discovery.h"
+#include "runtime/fetch/fetch_plan.h"
 #include "splash/splash.h"
 #include "text/failure.h"
 #include "text/message_sink.h"
@@ -97,6 +98,7 @@ struct StartPlan {
   bool runtime_outside_limits = false;  // remembered or beside the launcher, outside the limits: used anyway
   std::u16string dialog_message;  // kDialog: the requirement the dialog states
   std::u16string download_page;   // kDialog: the page the dialog's link opens
+  FetchPlan runtime_fetch;        // the runtime fetched on consent, once discovery reached that step
 
   // Run, from the runtime to the VM.
   std::u16string paired_launcher;  // kHandOver: the program started instead

@@ -32,6 +32,9 @@ inline constexpr std::u16string_view kKeyVmParameters = u"Virtual Machine Parame
 inline constexpr std::u16string_view kKeySearchOtherRuntimes = u"Search Other Runtimes";
 inline constexpr std::u16string_view kKeyClassDataSharing = u"Class Data Sharing";
 inline constexpr std::u16string_view kKeyDownloadUrl = u"Download URL";
+inline constexpr std::u16string_view kKeyRuntimeArchiveUrl = u"Runtime Archive URL";
+inline constexpr std::u16string_view kKeyRuntimeArchiveSha256 = u"Runtime Archive SHA-256";
+inline constexpr std::u16string_view kKeyRuntimeArchiveSize = u"Runtime Archive Size";
 
 // [Application]
 inline constexpr std::u16string_view kKeyApplicationType = u"Application Type";
@@ -84,6 +87,9 @@ inline constexpr KnownKey kKnownKeys[] = {
     {kSectionRuntime, kKeySearchOtherRuntimes},
     {kSectionRuntime, kKeyClassDataSharing},
     {kSectionRuntime, kKeyDownloadUrl},
+    {kSectionRuntime, kKeyRuntimeArchiveUrl},
+    {kSectionRuntime, kKeyRuntimeArchiveSha256},
+    {kSectionRuntime, kKeyRuntimeArchiveSize},
     {kSectionApplication, kKeyApplicationType},
     {kSectionApplication, kKeyFailureCheck},
     {kSectionApplication, kKeyOverrideWorkingDir},

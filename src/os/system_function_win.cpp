@@ -21,11 +21,15 @@ const wchar_t* FileNameOf(SystemLibrary library) {
       return L"ole32.dll";
     case SystemLibrary::kShell:
       return L"shell32.dll";
+    case SystemLibrary::kWinHttp:
+      return L"winhttp.dll";
+    case SystemLibrary::kBcrypt:
+      return L"bcrypt.dll";
   }
   return L"";
 }
 
-constexpr size_t kLibraryCount = 5;
+constexpr size_t kLibraryCount = 7;
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // Functions of the Windows libraries that only the launcher's windows use: the common
-// controls, GDI, GDI+, COM and the shell. The executable does not import them, so a start
+// controls, GDI, GDI+, COM and the shell; and those only a runtime fetched on consent uses:
+// WinHTTP and the CNG hash functions. The executable does not import them, so a start
 // that shows no window loads none of them; each is loaded the first time one of its
 // functions is called, from the system folder only (LoadSystemLibrary), and stays loaded.
 // A library of the same name beside the executable or in the current directory is never
@@ -18,7 +19,7 @@
 
 namespace zev::os {
 
-enum class SystemLibrary { kCommonControls, kGdi, kGdiPlus, kCom, kShell };
+enum class SystemLibrary { kCommonControls, kGdi, kGdiPlus, kCom, kShell, kWinHttp, kBcrypt };
 
 // The library, loaded from the system folder the first time and kept; null when it cannot
 // be loaded.

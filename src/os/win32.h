@@ -45,6 +45,7 @@
 #undef GetModuleFileName
 #undef MessageBox
 #undef GetUserName
+#undef CreateSymbolicLink
 
 #include <string>
 #include <string_view>

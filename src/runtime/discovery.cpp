@@ -1,5 +1,6 @@
 #include "runtime/discovery.h"
 
+#include "runtime/fetch/fetch_step.h"
 #include "runtime/library_choice.h"
 #include "runtime/other_runtimes.h"
 #include "util/path.h"
@@ -93,6 +94,17 @@ bool FromOtherRuntimes(const LauncherSettings& settings, const RuntimeSources& s
   return sources.find_other && FromSearch(settings, sources.find_other(settings), choice);
 }
 
+// A runtime the application names to be fetched: the store's, or one fetched now with the
+// user's consent. Its bitness was checked before it was taken, and it is not remembered.
+bool FromFetchedRuntime(const LauncherSettings& settings, const RuntimeSources& sources, RuntimeChoice& choice) {
+  if (!sources.fetch_runtime) return false;
+  std::optional<std::u16string> library = sources.fetch_runtime(settings, static_cast<bool>(sources.ask_user));
+  if (!library) return false;
+  choice.jvm_library_path = std::move(*library);
+  choice.fetched = true;
+  return true;
+}
+
 bool FromUser(const LauncherSettings& settings, const RuntimeSources& sources, RuntimeChoice& choice) {
   if (!sources.ask_user) {
     if (DiscoveryNotesWanted()) {
@@ -137,7 +149,7 @@ bool DiscoverRuntimeFrom(const LauncherSettings& settings, const RuntimeSources&
   } kSteps[] = {
       {DiscoveryStep::kStoredRuntime, FromStoredRuntime},   {DiscoveryStep::kBesideLauncher, FromBesideLauncher},
       {DiscoveryStep::kInstalledRuntimes, FromInstalledRuntimes}, {DiscoveryStep::kOtherRuntimes, FromOtherRuntimes},
-      {DiscoveryStep::kDialog, FromUser},
+      {DiscoveryStep::kFetchedRuntime, FromFetchedRuntime},       {DiscoveryStep::kDialog, FromUser},
   };
   choice = RuntimeChoice{};
   for (const auto& step : kSteps) {
@@ -156,6 +168,9 @@ RuntimeSources StandardRuntimeSources(const LaunchContext& context) {
   sources.launcher_folder = context.launcher_folder;
   sources.find_installed = FindInstalledRuntime;
   sources.find_other = FindOtherRuntime;
+  sources.fetch_runtime = [context](const LauncherSettings& settings, bool may_ask) {
+    return FetchRuntimeIfConfigured(context, settings, may_ask);
+  };
   sources.ask_user = [ini_path = context.ini_path.value_or(u"")](const LauncherSettings& settings) {
     return AskUserForRuntime(ini_path, settings);
   };

@@ -17,12 +17,13 @@ struct RuntimeChoice {
   std::u16string jvm_library_path;  // full path of the chosen JVM library; empty: none found
   bool hand_over = false;           // start the Pair Product instead of a runtime
   bool chosen_by_user = false;      // the library came from the JRE-not-found dialog
+  bool fetched = false;             // the library is that of a runtime fetched on consent (not remembered)
   std::u16string chosen_folder;     // the folder the user confirmed there, ending with a separator
   DiscoveryStep found_by = DiscoveryStep::kStoredRuntime;  // the source that yielded the library
 };
 
 // Tries the stored "JRE Path", a runtime beside the launcher, the installed runtimes, the
-// other runtimes and last the JRE-not-found dialog. False when nothing yields a library (the
+// other runtimes, a runtime fetched on consent and last the JRE-not-found dialog. False when nothing yields a library (the
 // user cancelled the dialog, or it could not be shown). Every source and candidate is noted
 // (runtime/discovery_notes.h).
 bool DiscoverRuntime(const LaunchContext& context, const LauncherSettings& settings, RuntimeChoice& choice);
@@ -34,6 +35,10 @@ struct RuntimeSources {
   std::optional<std::u16string> launcher_folder;
   std::function<std::optional<InstalledRuntime>(const LauncherSettings&)> find_installed;
   std::function<std::optional<InstalledRuntime>(const LauncherSettings&)> find_other;
+  // The runtime the INI file names to be fetched on consent: its JVM library, or nothing.
+  // `may_ask` is false when the user must not be asked (no ask_user): only a runtime fetched
+  // before is taken then. Empty: the step is skipped.
+  std::function<std::optional<std::u16string>(const LauncherSettings&, bool may_ask)> fetch_runtime;
   // Empty: the dialog is not shown (discovery notes that it would be, and fails).
   std::function<RuntimeFolderChoice(const LauncherSettings&)> ask_user;
 };

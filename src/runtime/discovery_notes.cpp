@@ -53,6 +53,7 @@ std::u16string_view StepText(DiscoveryStep step) {
     case DiscoveryStep::kBesideLauncher: return u"beside the launcher";
     case DiscoveryStep::kInstalledRuntimes: return u"installed runtimes";
     case DiscoveryStep::kOtherRuntimes: return u"other runtimes";
+    case DiscoveryStep::kFetchedRuntime: return u"runtime fetched on consent";
     case DiscoveryStep::kDialog: return u"JRE-not-found dialog";
   }
   return u"?";

@@ -19,6 +19,7 @@ enum class DiscoveryStep : uint8_t {
   kBesideLauncher,    // the launcher's folder or its jre64 subfolder
   kInstalledRuntimes, // the vendors' registrations (Linux: the runtime folders of /usr/lib/jvm)
   kOtherRuntimes,     // JAVA_HOME, other vendors' keys, the search path, well-known folders
+  kFetchedRuntime,    // the runtime the INI file names to be fetched on consent
   kDialog,            // the JRE-not-found dialog
 };
 

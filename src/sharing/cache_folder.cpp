@@ -1,33 +1,10 @@
 #include "sharing/cache_folder.h"
 
 #include "config/per_user_settings.h"
-#include "os/file_info.h"
-#include "os/error.h"
+#include "os/private_folder.h"
 #include "util/path.h"
 
 namespace zev {
-
-namespace {
-
-bool CreatedOrThere(std::u16string_view folder) {
-  const uint32_t error = os::CreatePrivateDirectory(ApplyLongPathRule(folder));
-  return error == 0 || error == os::kErrorAlreadyExists;
-}
-
-// The root may be a link (a cache kept on another disk) and may be shared when it is
-// sticky: nobody can then rename or replace the folders of others in it.
-bool IsSafeRoot(std::u16string_view root) {
-  const auto info = os::QueryFileInfo(ApplyLongPathRule(root), true);
-  return info && info->kind == os::FileKind::kDirectory && (!info->writable_by_others || info->sticky);
-}
-
-bool IsOwnFolder(std::u16string_view folder) {
-  const auto info = os::QueryFileInfo(ApplyLongPathRule(folder), false);
-  return info && info->kind == os::FileKind::kDirectory && !info->link && info->owned_by_user &&
-         !info->writable_by_others;
-}
-
-}  // namespace
 
 std::u16string CacheFolderIn(std::u16string_view root, std::u16string_view product_name,
                              std::u16string_view product_code) {
@@ -41,15 +18,7 @@ std::u16string CacheFolderIn(std::u16string_view root, std::u16string_view produ
 }
 
 bool PrepareCacheFolder(std::u16string_view root, std::u16string_view folder) {
-  if (root.empty() || folder.substr(0, root.size()) != root) return false;
-  if (!CreatedOrThere(root) || !IsSafeRoot(root)) return false;
-  for (size_t end = root.size(); end < folder.size();) {
-    end = folder.find(SeparatorOf(kNativePathStyle), end + 1);
-    if (end == std::u16string_view::npos) end = folder.size();
-    const std::u16string_view level = folder.substr(0, end);
-    if (!CreatedOrThere(level) || !IsOwnFolder(level)) return false;
-  }
-  return true;
+  return os::PreparePrivateFolder(root, folder);
 }
 
 }  // namespace zev

@@ -38,6 +38,28 @@ enum StringId : uint16_t {
   kStrReasonExists = 229,
   kStrReasonArguments = 230,
   kStrPathNotPassable = 232,       // "%s\n\nThe name of this path cannot be passed to the Java runtime: ..."
+  // A runtime fetched on consent: the question, the progress window, the failures.
+  kStrFetchQuestionSized = 233,    // requirement, host, size
+  kStrFetchQuestion = 234,         // requirement, host
+  kStrSizeMegabytes = 235,
+  kStrSizeKilobytes = 236,
+  kStrFetchDownloading = 237,      // host
+  kStrFetchBytesOf = 238,          // done, total
+  kStrFetchWaiting = 239,
+  kStrFetchUnpacking = 240,
+  kStrFetchCancel = 241,
+  kStrFetchNoConnection = 242,     // host
+  kStrFetchHttpStatus = 243,       // host, status
+  kStrFetchRedirect = 244,         // host
+  kStrFetchTooLarge = 245,         // bound
+  kStrFetchHashMismatch = 246,
+  kStrFetchBadArchive = 247,
+  kStrFetchBadRuntime = 248,       // requirement
+  kStrFetchDiskFull = 249,
+  kStrFetchStoreUnusable = 250,    // store folder
+  kStrFetchUnavailable = 251,
+  kStrFetchPromptHint = 252,       // "[y/N]"
+  kStrFetchYesAnswers = 253,       // "y|yes": the answers a terminal prompt takes as Yes
 };
 
 // The eight languages of the string table and the dialogs, as Windows language ids.

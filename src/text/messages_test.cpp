@@ -42,15 +42,6 @@ TEST(FormatTemplate, CompositeMessages) {
             u"JNI exception: failed to create the Java VM\nReason: not enough memory.\n");
 }
 
-// The placeholders of a text, in order: "sd" for "%s ... %d".
-std::string Placeholders(std::u16string_view text) {
-  std::string found;
-  for (size_t i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] == u'%' && (text[i + 1] == u's' || text[i + 1] == u'd')) found.push_back(static_cast<char>(text[++i]));
-  }
-  return found;
-}
-
 TEST(StringTable, EveryLanguageHasEveryTextWithTheSamePlaceholders) {
   size_t english_ids = 0;
   for (uint16_t id = 200; id <= 232; ++id) {
@@ -60,7 +51,7 @@ TEST(StringTable, EveryLanguageHasEveryTextWithTheSamePlaceholders) {
     for (uint16_t language : kLanguages) {
       const std::u16string text = LoadTextIn(id, language);
       EXPECT_FALSE(text.empty()) << "id " << id << " missing in language " << language;
-      EXPECT_EQ(Placeholders(text), Placeholders(english)) << "id " << id << " in language " << language;
+      EXPECT_EQ(PlaceholdersOf(text), PlaceholdersOf(english)) << "id " << id << " in language " << language;
       EXPECT_EQ(text.ends_with(u"\n"), english.ends_with(u"\n")) << "id " << id << " in language " << language;
     }
   }

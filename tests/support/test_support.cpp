@@ -25,6 +25,14 @@ namespace zev::test {
 std::u16string U16(std::string_view utf8) { return Utf8ToUtf16(utf8); }
 std::string U8(std::u16string_view utf16) { return Utf16ToUtf8(utf16); }
 
+std::string PlaceholdersOf(std::u16string_view text) {
+  std::string found;
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] == u'%' && (text[i + 1] == u's' || text[i + 1] == u'd')) found.push_back(static_cast<char>(text[++i]));
+  }
+  return found;
+}
+
 std::u16string PathText(const fs::path& path) {
 #ifdef _WIN32
   const std::wstring& wide = path.native();

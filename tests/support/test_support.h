@@ -15,6 +15,10 @@ namespace fs = std::filesystem;
 std::u16string U16(std::string_view utf8);
 std::string U8(std::u16string_view utf16);
 
+// The placeholders of a message template, in order: "sd" for "%s ... %d" (every translation
+// keeps the English text's).
+std::string PlaceholdersOf(std::u16string_view text);
+
 // A path as the launcher's UTF-16 text.
 std::u16string PathText(const fs::path& path);
 

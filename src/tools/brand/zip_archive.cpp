@@ -3,38 +3,18 @@
 #include <algorithm>
 #include <optional>
 
+#include "util/zip_format.h"
+
 namespace zev::brand {
 
 namespace {
 
-constexpr uint32_t kLocalHeader = 0x04034B50;
-constexpr uint32_t kCentralHeader = 0x02014B50;
-constexpr uint32_t kEndRecord = 0x06054B50;
-constexpr uint32_t kZip64EndRecord = 0x06064B50;
-constexpr uint32_t kZip64Locator = 0x07064B50;
-constexpr size_t kEndRecordSize = 22;
-constexpr size_t kLocatorSize = 20;
-constexpr size_t kZip64RecordMinimum = 56;
-constexpr size_t kCentralHeaderSize = 46;
-constexpr size_t kLocalHeaderSize = 30;
-constexpr uint32_t kMarker32 = 0xFFFFFFFF;
-constexpr uint16_t kMarker16 = 0xFFFF;
+using namespace zip;
 
 Failure NotAZip(const char16_t* why) { return Failure{std::u16string(u"not a jar (zip) file: ") + why}; }
 
 bool SignatureAt(ByteView bytes, uint64_t at, uint32_t signature, size_t size) {
   return Fits(bytes.size(), at, size) && LoadU32(bytes, static_cast<size_t>(at)) == signature;
-}
-
-// The end record: the last signature from which the record and its comment reach exactly
-// the end of the bytes.
-std::optional<size_t> FindEndRecord(ByteView bytes) {
-  if (bytes.size() < kEndRecordSize) return std::nullopt;
-  const size_t lowest = bytes.size() - kEndRecordSize - std::min<size_t>(bytes.size() - kEndRecordSize, 0xFFFF);
-  for (size_t at = bytes.size() - kEndRecordSize + 1; at-- > lowest;) {
-    if (LoadU32(bytes, at) == kEndRecord && at + kEndRecordSize + LoadU16(bytes, at + 20) == bytes.size()) return at;
-  }
-  return std::nullopt;
 }
 
 // The directory as the end records describe it: where it stands, its stored offset and its

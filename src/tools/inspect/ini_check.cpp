@@ -7,6 +7,7 @@
 #include "config/settings_readers.h"
 #include "config/settings_store.h"
 #include "os/profile.h"
+#include "runtime/fetch/fetch_plan.h"
 #include "runtime/jre_not_found_dialog.h"
 #include "util/java_version.h"
 #include "util/strings.h"
@@ -179,6 +180,9 @@ std::u16string ValueProblem(std::u16string_view key, std::u16string_view value) 
   if (key == kKeyDownloadUrl && !IsWebAddress(value)) {
     return u"\"" + std::u16string(value) + u"\" is not an http:// or https:// address: it is ignored, and the "
            u"JRE-not-found dialog links to " + std::u16string(kJavaDownloadPage);
+  }
+  if (const std::optional<std::u16string> problem = RuntimeArchiveKeyProblem(key, value)) {
+    return u"\"" + std::u16string(value) + u"\" " + *problem + u": the runtime archive keys are ignored";
   }
   if (key == kKeyJvmSource) {
     return CheckWordList(value, {u"favor_JRE", u"favor_JDK", u"only_JRE", u"only_JDK"}, u"no runtime is searched",

@@ -3,6 +3,7 @@
 #include "os/text.h"
 #include "tools/inspect/json_writer.h"
 #include "util/command_quoting.h"
+#include "util/strings.h"
 #include "util/path.h"
 
 namespace zev::inspect {
@@ -41,6 +42,16 @@ std::u16string FindingText(const IniFinding& finding) {
                         u": " + (where.empty() ? u"" : where + u": ") + finding.text;
   if (!finding.suggestion.empty()) line += u" (did you mean " + finding.suggestion + u"?)";
   return line + u"\n";
+}
+
+std::u16string RuntimeFetchVerdict(const FetchPlan& fetch) {
+  switch (fetch.decision) {
+    case FetchDecision::kNotConfigured: return {};
+    case FetchDecision::kIgnored: return u"the keys are ignored";
+    case FetchDecision::kUseStored: return u"the runtime fetched before would be used, without a question";
+    case FetchDecision::kAsk: return u"the start would ask whether to fetch the runtime (nothing was fetched here)";
+  }
+  return {};
 }
 
 // What main the verdict names: the class's, or that of the class the jar or module names.
@@ -101,6 +112,39 @@ void AppendSearch(const Inspection& inspection, std::u16string& text) {
     text += u"  the JRE-not-found dialog would say: " + inspection.requirement + u"\n";
     text += u"  its link would open: " + inspection.download_page + u"\n";
   }
+}
+
+// The fetch step, once discovery reached it with the keys set.
+void AppendRuntimeFetch(const Inspection& inspection, std::u16string& text) {
+  const FetchPlan& fetch = inspection.plan.runtime_fetch;
+  if (!fetch.Configured()) return;
+  text += Heading(u"runtime fetched on consent");
+  text += u"  " + RuntimeFetchVerdict(fetch) + (fetch.reason.empty() ? u"" : u" (" + fetch.reason + u")") + u"\n";
+  text += u"  address: " + fetch.url + u"\n";
+  if (fetch.decision == FetchDecision::kIgnored) return;
+  text += u"  SHA-256: " + fetch.sha256 + u"\n";
+  text += u"  at most: " + ToDecimalUnsigned(fetch.bound) + u" bytes" + (fetch.size ? u"" : u" (no Runtime Archive Size)") + u"\n";
+  text += u"  store folder: " + fetch.folder + u"\n";
+  text += u"  already there: " + std::u16string(fetch.decision == FetchDecision::kUseStored ? u"yes" : u"no") + u"\n";
+}
+
+void WriteRuntimeFetch(const Inspection& inspection, JsonWriter& json) {
+  const FetchPlan& fetch = inspection.plan.runtime_fetch;
+  json.Key(u"runtime_fetch");
+  if (!fetch.Configured()) {
+    json.Null();
+    return;
+  }
+  json.BeginObject();
+  json.Field(u"decision", std::u16string(FetchDecisionName(fetch.decision)));
+  json.Field(u"reason", fetch.reason);
+  json.Field(u"url", fetch.url);
+  json.Field(u"sha256", fetch.sha256);
+  json.Field(u"bound", ToDecimalUnsigned(fetch.bound));
+  json.Field(u"store_folder", fetch.folder);
+  json.Field(u"stored", fetch.decision == FetchDecision::kUseStored);
+  json.Field(u"would_ask", fetch.decision == FetchDecision::kAsk);
+  json.EndObject();
 }
 
 void AppendList(std::u16string_view title, const std::vector<std::u16string>& items, std::u16string& text) {
@@ -255,6 +299,7 @@ std::u16string TextReport(const Inspection& inspection, bool all_settings) {
   if (!inspection.search.empty() || !inspection.jvm_library.empty() || inspection.outcome == Outcome::kDialog) {
     AppendSearch(inspection, text);
   }
+  AppendRuntimeFetch(inspection, text);
   if (inspection.outcome == Outcome::kLaunch || !inspection.jvm_options.empty()) AppendStart(inspection, text);
   AppendList(u"messages the launcher would show", inspection.messages, text);
   AppendList(u"not checked", inspection.not_checked, text);
@@ -277,6 +322,7 @@ std::u16string JsonReport(const Inspection& inspection) {
   json.Field(u"single_instance", inspection.single_instance);
   json.Field(u"app_user_model_id", inspection.app_user_model_id);
   WriteSearch(inspection, json);
+  WriteRuntimeFetch(inspection, json);
   json.Field(u"main_class", inspection.main_class);
   WriteProgram(inspection.program, json);
   json.Field(u"jvm_options", inspection.jvm_options);
