@@ -12,7 +12,8 @@
 //   - each file is parsed once and kept while it stays unchanged; a file another program
 //     changes between two reads is read again (on Windows every read goes to the service);
 //   - a write creates the file, the section and the key as needed and keeps every other
-//     byte of the file as it was, through a temporary file renamed over it.
+//     byte of the file as it was, through a temporary file renamed over it; where no
+//     temporary file can be made beside it, an existing file is not written.
 #pragma once
 #include <cstdint>
 #include <string>
