@@ -163,6 +163,29 @@ TEST(InspectE2E, MisspeltKeysAndValuesAreFlaggedWithSuggestionsAndACleanFileIsNo
   EXPECT_NE(quiet.out.find("\"problems\": [],"), std::string::npos) << quiet.out;
 }
 
+// Each of 100,000 unknown keys is named once and each of their repetitions (in another case)
+// as such; the check grows with the file, not with its square (the repetitions were once
+// searched for among every earlier key: 30 s for 100,000 keys, more than this harness waits
+// for twice as many lines).
+TEST(InspectE2E, AFileOfAHundredThousandKeysIsCheckedKeyByKey) {
+  constexpr int kKeys = 100000;
+  StagedLauncher launcher("tool");
+  std::string keys;
+  for (int i = 0; i < kKeys; ++i) keys += "Unknown" + std::to_string(i) + "=v\n";
+  for (int i = 0; i < kKeys; ++i) keys += "UNKNOWN" + std::to_string(i) + "=again\n";
+  launcher.WriteIni(JavaIni("zevtest.Hello", keys));
+  const ProcessResult result = Inspect({launcher.Executable().string()});
+  ASSERT_FALSE(result.timed_out);
+  size_t unknown = 0, repeated = 0;
+  std::istringstream lines(result.out);
+  for (std::string line; std::getline(lines, line);) {
+    unknown += line.rfind("  unknown key: [Java Runtime Environment] Unknown", 0) == 0;
+    repeated += line.rfind("  repeated: [Java Runtime Environment] UNKNOWN", 0) == 0;
+  }
+  EXPECT_EQ(unknown, size_t{kKeys});
+  EXPECT_EQ(repeated, size_t{kKeys});
+}
+
 // The splash library's entries are only for the runtime to tell: listed as not checked when
 // the runtime's library would show the image, not when the runtime has none.
 TEST(InspectE2E, TheSplashLibraryIsLeftUncheckedOnlyWhereItWouldShow) {

@@ -2,6 +2,7 @@
 // (with the known name they are closest to), keys in a section they are not read from, and
 // values a key cannot take.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +24,8 @@ std::vector<IniFinding> CheckIniFile(const std::u16string& ini_path);
 // The findings for one value of a known key; none when the launcher reads it as meant.
 std::vector<IniFinding> CheckValue(std::u16string_view section, std::u16string_view key, std::u16string_view value);
 
-// Levenshtein distance with ASCII letters folded to one case.
-size_t EditDistance(std::u16string_view a, std::u16string_view b);
+// Levenshtein distance with ASCII letters folded to one case; `limit` when it is that or more.
+size_t EditDistance(std::u16string_view a, std::u16string_view b, size_t limit = SIZE_MAX);
 
 // The candidate closest to `name` when it is close enough to be a misspelling of it.
 std::u16string ClosestName(std::u16string_view name, const std::vector<std::u16string_view>& candidates);
