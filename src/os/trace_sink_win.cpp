@@ -55,10 +55,8 @@ struct UserOnlySecurity {
   }
 };
 
-}  // namespace
-
-// Whether the file's owner is the user, or the owner this process gives the files it makes
-// (an elevated process makes them the Administrators group's).
+// Whether the file's owner is the user, or the Administrators group where that is the owner
+// this process gives the files it makes (an elevated administrator's process does).
 bool OwnedByUser(HANDLE file, const std::vector<unsigned char>& user) {
   DWORD size = 0;
   ::GetKernelObjectSecurity(file, OWNER_SECURITY_INFORMATION, nullptr, 0, &size);
@@ -69,8 +67,10 @@ bool OwnedByUser(HANDLE file, const std::vector<unsigned char>& user) {
       !::GetSecurityDescriptorOwner(descriptor.data(), &owner, &defaulted) || owner == nullptr) {
     return false;
   }
-  const auto is = [owner](std::vector<unsigned char> sid) { return !sid.empty() && ::EqualSid(owner, sid.data()); };
-  return is(user) || is(TokenSid(TokenOwner));
+  if (!user.empty() && ::EqualSid(owner, const_cast<unsigned char*>(user.data()))) return true;
+  std::vector<unsigned char> default_owner = TokenSid(TokenOwner);
+  return !default_owner.empty() && ::IsWellKnownSid(default_owner.data(), WinBuiltinAdministratorsSid) &&
+         ::EqualSid(owner, default_owner.data());
 }
 
 }  // namespace
