@@ -43,4 +43,13 @@ bool WriteProfileString(std::u16string_view section, std::u16string_view key, st
 // checking a file, not for reading settings.
 std::vector<std::u16string> GetProfileKeyNames(std::u16string_view section, std::u16string_view path);
 
+// Why the service reads a file that is there as if it were empty: a folder, something
+// other than a regular file (a FIFO, a device), a file over the size limit (Linux), one
+// that cannot be opened for reading. kNone for a file it reads, and where nothing is.
+enum class ProfileRefusal { kNone, kFolder, kNotRegular, kTooLarge, kUnreadable };
+ProfileRefusal ProfileFileRefusal(std::u16string_view path);
+
+// The refusal as the end of a sentence about the file ("is a folder").
+std::u16string_view DescribeProfileRefusal(ProfileRefusal refusal);
+
 }  // namespace zev::os

@@ -279,23 +279,36 @@ IniFile Parse(std::string bytes) {
 
 enum class ReadResult { kRead, kMissing, kFailed };
 
-// Reads a regular file whole; `info` describes what was read, `file` is left open on it and
-// `named_by_link` (when given) tells whether the path itself is a link. A path where nothing
-// is reads as missing; a folder, a FIFO, a device, a file over the limit or a failed read as
-// failed.
-ReadResult ReadRegularFile(const std::string& path, std::string& bytes, struct stat& info, FileDescriptor& file,
-                           bool* named_by_link = nullptr) {
+// Opens the file for reading when it is a regular file within the limit; `info` describes
+// it, `named_by_link` (when given) tells whether the path itself is a link. kMissing where
+// nothing is.
+ReadResult OpenRegularFile(const std::string& path, struct stat& info, FileDescriptor& file, bool* named_by_link,
+                           ProfileRefusal& refusal) {
   constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  refusal = ProfileRefusal::kNone;
   // Opened without following a link first: that tells whether the path names a link, at no
   // cost when it does not.
   file.Reset(::open(path.c_str(), kFlags | O_NOFOLLOW));
   const bool link = !file && errno == ELOOP;
   if (link) file.Reset(::open(path.c_str(), kFlags));
   if (named_by_link) *named_by_link = link;
-  if (!file) return errno == ENOENT ? ReadResult::kMissing : ReadResult::kFailed;
-  if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxFileBytes) {
-    return ReadResult::kFailed;
-  }
+  if (!file && errno == ENOENT) return ReadResult::kMissing;
+  if (!file || ::fstat(file.Get(), &info) != 0) refusal = ProfileRefusal::kUnreadable;
+  else if (S_ISDIR(info.st_mode)) refusal = ProfileRefusal::kFolder;
+  else if (!S_ISREG(info.st_mode)) refusal = ProfileRefusal::kNotRegular;
+  else if (info.st_size > kMaxFileBytes) refusal = ProfileRefusal::kTooLarge;
+  return refusal == ProfileRefusal::kNone ? ReadResult::kRead : ReadResult::kFailed;
+}
+
+// Reads a regular file whole; `info` describes what was read, `file` is left open on it and
+// `named_by_link` (when given) tells whether the path itself is a link. A path where nothing
+// is reads as missing; a folder, a FIFO, a device, a file over the limit or a failed read as
+// failed.
+ReadResult ReadRegularFile(const std::string& path, std::string& bytes, struct stat& info, FileDescriptor& file,
+                           bool* named_by_link = nullptr) {
+  ProfileRefusal refusal = ProfileRefusal::kNone;
+  const ReadResult opened = OpenRegularFile(path, info, file, named_by_link, refusal);
+  if (opened != ReadResult::kRead) return opened;
   // One byte more than the file holds, so that a file that has grown since is seen; a read
   // that ends at the size the file has is its end, without a further read that finds none.
   const auto size = static_cast<size_t>(info.st_size);
@@ -758,6 +771,14 @@ std::vector<std::u16string> GetProfileKeyNames(std::u16string_view section, std:
     if (!name.empty() && name[0] != u';') names.push_back(std::move(name));
   }
   return names;
+}
+
+ProfileRefusal ProfileFileRefusal(std::u16string_view path) {
+  struct stat info {};
+  FileDescriptor file;
+  ProfileRefusal refusal = ProfileRefusal::kNone;
+  OpenRegularFile(Utf16ToUtf8(path), info, file, nullptr, refusal);
+  return refusal;
 }
 
 }  // namespace zev::os

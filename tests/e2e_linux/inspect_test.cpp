@@ -2,9 +2,11 @@
 // what the launcher then passes, its java command starts the same program, misspellings are
 // flagged, and it writes nothing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -184,6 +186,43 @@ TEST(InspectE2E, AFileOfAHundredThousandKeysIsCheckedKeyByKey) {
   }
   EXPECT_EQ(unknown, size_t{kKeys});
   EXPECT_EQ(repeated, size_t{kKeys});
+}
+
+// An INI file the launcher does not read (it reads as empty, and the start ends for want of
+// a main class) is named as such, with why, in the report and in the trace.
+TEST(InspectE2E, AnIniFileTheLauncherDoesNotReadIsNamedWithWhy) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& ini)> make;
+    std::string why;
+  };
+  const Case cases[] = {
+      {.what = "a folder", .make = [](const fs::path& ini) { fs::create_directory(ini); }, .why = "is a folder"},
+      {.what = "a FIFO", .make = [](const fs::path& ini) { ::mkfifo(ini.c_str(), 0600); }, .why = "is not a regular file"},
+      {.what = "over 64 MiB",
+       .make =
+           [](const fs::path& ini) {
+             WriteFile(ini, JavaIni("zevtest.Hello"));
+             fs::resize_file(ini, (64u << 20) + 1);  // sparse: no disk space taken
+           },
+       .why = "is larger than the 64 MiB"},
+  };
+  for (const Case& c : cases) {
+    StagedLauncher launcher("tool");
+    c.make(launcher.Ini());
+    const ProcessResult report = Inspect({launcher.Executable().string()});
+    EXPECT_FALSE(report.timed_out) << c.what;
+    EXPECT_NE(report.out.find("  file not read: " + launcher.Ini().string() + " " + c.why), std::string::npos)
+        << c.what << "\n" << report.out;
+    const ProcessResult json = Inspect({"--json", launcher.Executable().string()});
+    EXPECT_EQ(json.out.find("\"problems\": [],"), std::string::npos) << c.what;
+    ProcessOptions traced;
+    const fs::path trace = launcher.Root() / "trace.txt";
+    traced.environment["ZEVLAUNCH_TRACE"] = trace.string();
+    const ProcessResult start = RunLauncher(launcher, {}, traced);
+    EXPECT_NE(start.err.find("Main class was not specified"), std::string::npos) << c.what << start.err;
+    EXPECT_NE(ReadFile(trace).find("] ini file not read: it " + c.why), std::string::npos) << c.what << ReadFile(trace);
+  }
 }
 
 // The splash library's entries are only for the runtime to tell: listed as not checked when

@@ -10,7 +10,7 @@
 namespace zev::inspect {
 
 struct IniFinding {
-  enum class Kind { kUnknownSection, kUnknownKey, kWrongSection, kRepeated, kValue };
+  enum class Kind { kUnknownSection, kUnknownKey, kWrongSection, kRepeated, kValue, kFileNotRead };
   Kind kind = Kind::kUnknownKey;
   std::u16string section{};   // as written in the file
   std::u16string key{};       // as written; empty for a section finding
@@ -18,7 +18,9 @@ struct IniFinding {
   std::u16string text{};      // what is wrong, in a sentence
 };
 
-// The findings of the INI file at `ini_path`, in file order: names first, then values.
+// The findings of the INI file at `ini_path`, in file order: names first, then values. A
+// file the launcher does not read (a folder, a FIFO, one too large) is one finding that
+// says why.
 std::vector<IniFinding> CheckIniFile(const std::u16string& ini_path);
 
 // The findings for one value of a known key; none when the launcher reads it as meant.

@@ -21,11 +21,13 @@ std::u16string FindingKind(IniFinding::Kind kind) {
     case IniFinding::Kind::kWrongSection: return u"wrong section";
     case IniFinding::Kind::kRepeated: return u"repeated";
     case IniFinding::Kind::kValue: return u"value";
+    case IniFinding::Kind::kFileNotRead: return u"file not read";
   }
   return {};
 }
 
 std::u16string FindingText(const IniFinding& finding) {
+  if (finding.kind == IniFinding::Kind::kFileNotRead) return u"  " + FindingKind(finding.kind) + u": " + finding.text + u"\n";
   std::u16string where = u"[" + finding.section + u"]" + (finding.key.empty() ? u"" : u" " + finding.key);
   std::u16string line = u"  " + FindingKind(finding.kind) + u": " + where + u": " + finding.text;
   if (!finding.suggestion.empty()) line += u" (did you mean " + finding.suggestion + u"?)";
