@@ -45,14 +45,19 @@ Status ReadOptionalHeader(ByteView file, PeImage& image, uint16_t optional_size)
 // Sections that share addresses are no image a loader maps; the readers here would take one
 // section's resources for another's, and a new section placed after the last one would land
 // inside an earlier one.
-Status CheckVirtualRanges(std::vector<PeSection> sections) {
-  std::sort(sections.begin(), sections.end(),
-            [](const PeSection& a, const PeSection& b) { return a.virtual_address < b.virtual_address; });
-  for (size_t i = 1; i < sections.size(); ++i) {
-    const PeSection& before = sections[i - 1];
-    if (uint64_t{before.virtual_address} + std::max(before.virtual_size, before.raw_size) > sections[i].virtual_address) {
-      return Damaged(u"sections overlap in memory");
-    }
+Status CheckVirtualRanges(std::vector<PeSection> sections, const PeImage& image) {
+  const auto end = [](const PeSection& section) {
+    return uint64_t{section.virtual_address} + std::max(section.virtual_size, section.raw_size);
+  };
+  std::sort(sections.begin(), sections.end(), [&](const PeSection& a, const PeSection& b) {
+    return a.virtual_address != b.virtual_address ? a.virtual_address < b.virtual_address : end(a) < end(b);
+  });
+  // The headers are loaded first, in the image's first pages.
+  uint64_t free_from = AlignUp(image.size_of_headers, image.section_alignment);
+  for (const PeSection& section : sections) {
+    if (end(section) == section.virtual_address) continue;  // takes no memory
+    if (section.virtual_address < free_from) return Damaged(u"sections overlap in memory");
+    free_from = end(section);
   }
   return {};
 }
@@ -76,7 +81,7 @@ Status ReadSections(ByteView file, PeImage& image, uint16_t count) {
     }
     image.sections.push_back(section);
   }
-  return CheckVirtualRanges(image.sections);
+  return CheckVirtualRanges(image.sections, image);
 }
 
 // GNU linkers keep a COFF symbol table, followed by its string table, after the sections;

@@ -8,16 +8,21 @@ namespace {
 
 constexpr uint32_t kResourceCharacteristics = 0x40000040;  // initialized data, readable
 
+uint64_t VirtualEnd(const PeSection& section) {
+  return uint64_t{section.virtual_address} + std::max(section.virtual_size, section.raw_size);
+}
+
+// The section that ends highest in memory (an empty one at the same address as a larger one
+// is not it): a new section goes after it.
 const PeSection* LastSection(const PeImage& image) {
   const PeSection* last = nullptr;
   for (const PeSection& section : image.sections) {
-    if (last == nullptr || section.virtual_address > last->virtual_address) last = &section;
+    if (last == nullptr || VirtualEnd(section) > VirtualEnd(*last) ||
+        (VirtualEnd(section) == VirtualEnd(*last) && section.virtual_address > last->virtual_address)) {
+      last = &section;
+    }
   }
   return last;
-}
-
-uint64_t VirtualEnd(const PeSection& section) {
-  return uint64_t{section.virtual_address} + std::max(section.virtual_size, section.raw_size);
 }
 
 // The resources own the whole section (as a resource compiler writes it) and nothing
