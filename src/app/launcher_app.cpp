@@ -64,10 +64,12 @@ class ExitReporter : public VmExitListener {
  public:
   void Exit(int32_t code) override {
     os::Trace(u"exit ", code, u" (the VM was ended: System.exit or a runtime report)");
-    const StartupReports& reports = StartupReports::Process();
+    StartupReports& reports = StartupReports::Process();
     // The helper's report is captured only while the main class is checked, before main.
-    if (code == 0 || !reports.CapturesHelper()) return;
-    const std::u16string text = reports.Text();
+    if (!reports.CapturesHelper()) return;
+    const std::u16string text = code == 0 ? std::u16string() : reports.Text();
+    // The capture never ends now: its scratch file goes with this process.
+    reports.DiscardCaptureAtExit();
     if (!text.empty()) ShowError(text);
   }
   void Abort() override { os::Trace(u"abort (the VM aborted)"); }
