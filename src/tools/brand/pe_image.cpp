@@ -62,6 +62,25 @@ Status CheckVirtualRanges(std::vector<PeSection> sections, const PeImage& image)
   return {};
 }
 
+// The headers hold the section table, and no two sections share bytes of the file: a
+// section rewritten in place would otherwise change another's data, or cut it off.
+Status CheckFileRanges(const PeImage& image) {
+  if (image.size_of_headers < image.section_table + image.sections.size() * kSectionHeaderSize) {
+    return Damaged(u"the headers are smaller than the section table");
+  }
+  std::vector<const PeSection*> stored;
+  for (const PeSection& section : image.sections) {
+    if (section.raw_size != 0) stored.push_back(&section);
+  }
+  std::sort(stored.begin(), stored.end(), [](const PeSection* a, const PeSection* b) { return a->raw_pointer < b->raw_pointer; });
+  uint64_t free_from = image.size_of_headers;
+  for (const PeSection* section : stored) {
+    if (section->raw_pointer < free_from) return Damaged(u"sections overlap in the file");
+    free_from = uint64_t{section->raw_pointer} + section->raw_size;
+  }
+  return {};
+}
+
 Status ReadSections(ByteView file, PeImage& image, uint16_t count) {
   if (!Fits(file.size(), image.section_table, uint64_t{count} * kSectionHeaderSize)) return Damaged(u"section table beyond the end");
   image.sections_end = std::max<size_t>(image.size_of_headers, image.section_table + count * kSectionHeaderSize);
@@ -81,6 +100,7 @@ Status ReadSections(ByteView file, PeImage& image, uint16_t count) {
     }
     image.sections.push_back(section);
   }
+  if (Status file_ranges = CheckFileRanges(image); !file_ranges.Ok()) return file_ranges;
   return CheckVirtualRanges(image.sections, image);
 }
 

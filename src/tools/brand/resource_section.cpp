@@ -71,7 +71,10 @@ Result<Bytes> AppendSection(Bytes file, const PeImage& image, const std::vector<
   }
   if (header + kSectionHeaderSize > first_data) return Failure{u"the PE headers have no room for another section"};
   const PeSection* last = LastSection(image);
-  const uint64_t rva64 = AlignUp(last ? VirtualEnd(*last) : image.size_of_headers, image.section_alignment);
+  // After every section, and never among the headers (sections that take no memory may
+  // stand anywhere).
+  const uint64_t rva64 =
+      AlignUp(std::max<uint64_t>(last ? VirtualEnd(*last) : 0, image.size_of_headers), image.section_alignment);
   if (rva64 + AlignUp(BuildResourceSection(entries, 0).size(), image.section_alignment) > UINT32_MAX) {
     return Failure{u"the image has no room for another section below 4 GiB"};
   }
