@@ -9,7 +9,6 @@
 #include "os/module.h"
 #include "os/process_arguments.h"
 #include "os/text.h"
-#include "os/profile.h"
 #include "os/trace.h"
 #include "sharing/class_data_sharing.h"
 #include "text/error_box.h"
@@ -100,12 +99,6 @@ bool LauncherApp::DeriveLaunchContext() {
   context = LaunchContextOf(std::move(*module_path));
   os::Trace(u"launcher ", context.module_path);
   os::Trace(u"ini file ", context.ini_path ? *context.ini_path : u"(none: the name has no extension)");
-  if (context.ini_path && os::TraceEnabled()) {
-    const os::ProfileRefusal refusal = os::ProfileFileRefusal(*context.ini_path);
-    if (refusal != os::ProfileRefusal::kNone) {
-      os::Trace(u"ini file not read: it ", os::DescribeProfileRefusal(refusal), u"; every setting reads as empty");
-    }
-  }
   return true;
 }
 

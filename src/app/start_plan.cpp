@@ -4,6 +4,7 @@
 #include "app/remembered_runtime.h"
 #include "options/library_path.h"
 #include "os/file_system.h"
+#include "os/profile.h"
 #include "os/trace.h"
 #include "runtime/jre_not_found_dialog.h"
 #include "util/path.h"
@@ -23,6 +24,12 @@ void TraceRuntime(const RuntimeChoice& runtime) {
 }
 
 bool ReadConfiguration(StartPlan& plan) {
+  // Such a file reads as empty and the start ends for want of a main class: the trace and
+  // the inspector say why.
+  if (plan.context.ini_path) plan.ini_refusal = os::ProfileFileRefusal(*plan.context.ini_path);
+  if (plan.ini_refusal != os::ProfileRefusal::kNone) {
+    os::Trace(u"ini file not read: it ", os::DescribeProfileRefusal(plan.ini_refusal), u"; every setting reads as empty");
+  }
   if (std::optional<Failure> failure = ReadLauncherConfiguration(plan.context, plan.settings)) {
     plan.AddMessage(std::move(*failure));
     plan.EndWith(StartOutcome::kFailure);

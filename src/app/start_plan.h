@@ -20,6 +20,7 @@
 #include "config/settings_readers.h"
 #include "instance/single_instance.h"
 #include "jvm/jvm_library.h"
+#include "os/profile.h"
 #include "options/jvm_options.h"
 #include "runtime/discovery.h"
 #include "splash/splash.h"
@@ -74,6 +75,9 @@ struct StartPlan {
   std::vector<PlannedMessage> messages;
 
   // Init: the settings, the single-instance role and the runtime.
+  // Why the INI file is read as empty although something is there (a folder, a FIFO, a file
+  // over the limit); kNone when it is read or there is none.
+  os::ProfileRefusal ini_refusal = os::ProfileRefusal::kNone;
   bool settings_read = false;
   LauncherSettings settings;
   InstanceRole instance_role = InstanceRole::kOff;

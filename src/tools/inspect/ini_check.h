@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "os/profile.h"
+
 namespace zev::inspect {
 
 struct IniFinding {
@@ -18,10 +20,12 @@ struct IniFinding {
   std::u16string text{};      // what is wrong, in a sentence
 };
 
-// The findings of the INI file at `ini_path`, in file order: names first, then values. A
-// file the launcher does not read (a folder, a FIFO, one too large) is one finding that
-// says why.
+// The findings of the INI file at `ini_path`, in file order: names first, then values.
 std::vector<IniFinding> CheckIniFile(const std::u16string& ini_path);
+
+// The one finding of a file the launcher does not read (a folder, a FIFO, one too large):
+// the start plan's refusal, said as a problem.
+IniFinding FileNotRead(const std::u16string& ini_path, os::ProfileRefusal refusal);
 
 // The findings for one value of a known key; none when the launcher reads it as meant.
 std::vector<IniFinding> CheckValue(std::u16string_view section, std::u16string_view key, std::u16string_view value);

@@ -260,7 +260,11 @@ Inspection Inspect(const std::u16string& launcher_path, const std::vector<std::u
     inspection.plan = PlanStart(StartMode::kInspect, inspection.context, inspection.command_line_arguments, parts.Parts());
   }
   ReadPlan(inspection);
-  if (inspection.context.ini_path) inspection.findings = CheckIniFile(*inspection.context.ini_path);
+  if (inspection.context.ini_path && inspection.plan.ini_refusal != os::ProfileRefusal::kNone) {
+    inspection.findings = {FileNotRead(*inspection.context.ini_path, inspection.plan.ini_refusal)};
+  } else if (inspection.context.ini_path) {
+    inspection.findings = CheckIniFile(*inspection.context.ini_path);
+  }
   CheckValues(inspection);
   AddNotChecked(inspection);
   return inspection;
