@@ -250,12 +250,6 @@ std::vector<IniFinding> CheckValue(std::u16string_view section, std::u16string_v
   return {{.kind = IniFinding::Kind::kValue, .section = std::u16string(section), .key = std::u16string(key), .text = problem}};
 }
 
-IniFinding FileNotRead(const std::u16string& ini_path, os::ProfileRefusal refusal) {
-  return {.kind = IniFinding::Kind::kFileNotRead,
-          .text = ini_path + u" " + std::u16string(os::DescribeProfileRefusal(refusal)) +
-                  u": the launcher reads it as empty, as if every setting were missing"};
-}
-
 std::vector<IniFinding> CheckIniFile(const std::u16string& ini_path) {
   std::vector<IniFinding> findings;
   NamesSeen seen;

@@ -7,25 +7,30 @@
 #include <string_view>
 #include <vector>
 
-#include "os/profile.h"
-
 namespace zev::inspect {
 
 struct IniFinding {
-  enum class Kind { kUnknownSection, kUnknownKey, kWrongSection, kRepeated, kValue, kFileNotRead };
+  enum class Kind {
+    kUnknownSection, kUnknownKey, kWrongSection, kRepeated, kValue,
+    // What the start itself runs into:
+    kIniName, kFileNotRead, kVersionLimits, kRuntimeVersion, kClassPathEntry, kLibraryFolder, kSplashImage,
+    // Advice: what the launcher never looks at itself (class files, the file's encoding).
+    kSingleInstance, kEncoding,
+  };
   Kind kind = Kind::kUnknownKey;
   std::u16string section{};   // as written in the file
   std::u16string key{};       // as written; empty for a section finding
   std::u16string suggestion{};  // the known name it is closest to; may be empty
   std::u16string text{};      // what is wrong, in a sentence
+
+  // Found by the inspector in files the launcher does not read as such; the launcher acts on
+  // none of it.
+  bool IsAdvice() const { return kind == Kind::kSingleInstance || kind == Kind::kEncoding; }
 };
 
 // The findings of the INI file at `ini_path`, in file order: names first, then values.
 std::vector<IniFinding> CheckIniFile(const std::u16string& ini_path);
 
-// The one finding of a file the launcher does not read (a folder, a FIFO, one too large):
-// the start plan's refusal, said as a problem.
-IniFinding FileNotRead(const std::u16string& ini_path, os::ProfileRefusal refusal);
 
 // The findings for one value of a known key; none when the launcher reads it as meant.
 std::vector<IniFinding> CheckValue(std::u16string_view section, std::u16string_view key, std::u16string_view value);
