@@ -46,6 +46,7 @@ inline constexpr std::u16string_view kKeyOutputAppend = u"Output Append";
 inline constexpr std::u16string_view kKeyErrorFile = u"Error File";
 inline constexpr std::u16string_view kKeyErrorAppend = u"Error Append";
 inline constexpr std::u16string_view kKeyCmd = u"Cmd";
+inline constexpr std::u16string_view kKeyAppUserModelId = u"App User Model ID";
 
 // [Class Path]
 inline constexpr std::u16string_view kKeyClassPath = u"Class Path";
@@ -95,6 +96,7 @@ inline constexpr KnownKey kKnownKeys[] = {
     {kSectionApplication, kKeyErrorFile},
     {kSectionApplication, kKeyErrorAppend},
     {kSectionApplication, kKeyCmd},
+    {kSectionApplication, kKeyAppUserModelId},
     {kSectionClassPath, kKeyClassPath},
     {kSectionClassPath, kKeyModulePath},
     {kSectionDisplay, kKeySplashImage, false},
