@@ -59,11 +59,13 @@ class ExitReporter : public VmExitListener {
  public:
   void Exit(int32_t code) override {
     os::Trace(u"exit ", code, u" (the VM was ended: System.exit or a runtime report)");
-    const StartupReports& reports = StartupReports::Process();
+    StartupReports& reports = StartupReports::Process();
     const bool over_report = code != 0 && reports.ChecksMainClass();
     // The helper's report is captured only while the main class is checked, before main.
-    if (over_report && reports.CapturesHelper()) {
-      const std::u16string text = reports.Text();
+    if (reports.CapturesHelper()) {
+      const std::u16string text = over_report ? reports.Text() : std::u16string();
+      // The capture never ends now: its scratch file goes with this process.
+      reports.DiscardCaptureAtExit();
       if (!text.empty()) ShowError(text);
     }
     // The process ends as soon as this returns: the console launcher's last chance to let

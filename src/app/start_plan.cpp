@@ -4,9 +4,10 @@
 #include "app/remembered_runtime.h"
 #include "os/file_system.h"
 #include "os/folders.h"
-#include "runtime/installed_runtimes.h"
+#include "os/profile.h"
 #include "os/trace.h"
 #include "runtime/fetch/fetch_step.h"
+#include "runtime/installed_runtimes.h"
 #include "runtime/jre_not_found_dialog.h"
 #include "sharing/runtime_facts.h"
 #include "util/path.h"
@@ -39,6 +40,12 @@ void TraceTarget(const LaunchTarget& target, const LauncherSettings& settings) {
 }
 
 bool ReadConfiguration(StartPlan& plan) {
+  // Such a file reads as empty and the start ends for want of a main class: the trace and
+  // the inspector say why.
+  if (plan.context.ini_path) plan.ini_refusal = os::ProfileFileRefusal(*plan.context.ini_path);
+  if (plan.ini_refusal != os::ProfileRefusal::kNone) {
+    os::Trace(u"ini file not read: it ", os::DescribeProfileRefusal(plan.ini_refusal), u"; every setting reads as empty");
+  }
   if (const std::optional<std::u16string> other = IniFileInOtherCase(plan.context)) {
     plan.ini_in_other_case = *other;
     os::Trace(u"ini file: none, but ", *other, u" differs from its name only in letter case, which counts here");

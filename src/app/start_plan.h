@@ -22,6 +22,7 @@
 #include "config/settings_readers.h"
 #include "instance/single_instance.h"
 #include "jvm/jvm_library.h"
+#include "os/profile.h"
 #include "options/jvm_options.h"
 #include "options/library_path.h"
 #include "runtime/discovery.h"
@@ -84,6 +85,9 @@ struct StartPlan {
   // Init: the taskbar identity (given before any window shows), the settings, the
   // single-instance role and the runtime.
   AppIdentity app_identity;
+  // Why the INI file is read as empty although something is there (a folder, a FIFO, a file
+  // over the limit); kNone when it is read or there is none.
+  os::ProfileRefusal ini_refusal = os::ProfileRefusal::kNone;
   std::u16string ini_in_other_case;  // no INI file, but this one beside the launcher differs only in case
   bool settings_read = false;
   LauncherSettings settings;

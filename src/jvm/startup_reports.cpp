@@ -38,15 +38,39 @@ jobject CurrentSystemErr(JNIEnv* env) {
   return err == nullptr ? nullptr : env->GetStaticObjectField(system, err);
 }
 
+// The native handle under a FileOutputStream (its FileDescriptor's "handle" field, which
+// the runtime's Windows library keeps there); 0 when the runtime has no such field.
+intptr_t NativeHandleOf(JNIEnv* env, jobject file_stream) {
+  jclass type = env->GetObjectClass(file_stream);
+  if (type == nullptr) return 0;
+  LocalRef type_ref(env, type);
+  jmethodID get_fd = env->GetMethodID(type, "getFD", "()Ljava/io/FileDescriptor;");
+  jobject descriptor = get_fd != nullptr ? env->CallObjectMethod(file_stream, get_fd) : nullptr;
+  if (descriptor == nullptr) {
+    env->ExceptionClear();
+    return 0;
+  }
+  LocalRef descriptor_ref(env, descriptor);
+  jclass descriptor_type = env->GetObjectClass(descriptor);
+  LocalRef descriptor_type_ref(env, descriptor_type);
+  jfieldID handle = descriptor_type != nullptr ? env->GetFieldID(descriptor_type, "handle", "J") : nullptr;
+  if (handle == nullptr) {
+    env->ExceptionClear();
+    return 0;
+  }
+  return static_cast<intptr_t>(env->GetLongField(descriptor, handle));
+}
+
 // new PrintStream(new FileOutputStream(name), true, "UTF-8"), so the report reads back the
-// same whatever the platform's encoding.
-jobject NewUtf8FileStream(JNIEnv* env, const std::u16string& name) {
+// same whatever the platform's encoding; `handle` receives the file's native handle.
+jobject NewUtf8FileStream(JNIEnv* env, const std::u16string& name, intptr_t& handle) {
   jstring path = NewJavaString(env, name);
   if (path == nullptr) return nullptr;
   LocalRef path_ref(env, path);
   jobject file = NewJavaObject(env, "java/io/FileOutputStream", "(Ljava/lang/String;Z)V", path, JNI_FALSE);
   if (file == nullptr) return nullptr;
   LocalRef file_ref(env, file);
+  handle = NativeHandleOf(env, file);
   jstring encoding = NewJavaString(env, u"UTF-8");
   if (encoding == nullptr) return nullptr;
   LocalRef encoding_ref(env, encoding);
@@ -122,7 +146,8 @@ bool StartupReports::BeginHelperCapture(JNIEnv* env) {
   const std::optional<std::u16string> name = os::NewReportFileName();
   if (!name) return false;
   jobject saved = CurrentSystemErr(env);
-  jobject stream = saved != nullptr ? NewUtf8FileStream(env, *name) : nullptr;
+  intptr_t handle = 0;
+  jobject stream = saved != nullptr ? NewUtf8FileStream(env, *name, handle) : nullptr;
   if (stream == nullptr || !SetSystemErr(env, stream)) {
     // The launcher's own set-up failed: nothing of it may reach the program.
     env->ExceptionClear();
@@ -136,6 +161,7 @@ bool StartupReports::BeginHelperCapture(JNIEnv* env) {
   env->DeleteLocalRef(saved);
   env->DeleteLocalRef(stream);
   capture_file_ = *name;
+  capture_handle_ = handle;
   os::Trace(u"start-up reports: System.err goes to ", capture_file_, u" while the main class is checked");
   return true;
 }
@@ -153,10 +179,18 @@ void StartupReports::EndHelperCapture(JNIEnv* env) {
   saved_err_ = capture_stream_ = nullptr;
   os::DeleteFile(capture_file_);
   capture_file_.clear();
+  capture_handle_ = 0;
   if (pending != nullptr) {
     env->Throw(pending);
     env->DeleteLocalRef(pending);
   }
+}
+
+void StartupReports::DiscardCaptureAtExit() {
+  if (capture_file_.empty()) return;
+  os::RemoveReportFile(capture_file_, capture_handle_);
+  capture_file_.clear();
+  capture_handle_ = 0;
 }
 
 }  // namespace zev

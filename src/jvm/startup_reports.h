@@ -46,6 +46,9 @@ class StartupReports {
   bool BeginHelperCapture(JNIEnv* env);
   // Gives System.err its stream back and removes the scratch file. Harmless without a capture.
   void EndHelperCapture(JNIEnv* env);
+  // Removes the scratch file of a capture that the VM's end cut short (System.exit while the
+  // main class was checked), with native calls only: for the exit hook, once Text() was read.
+  void DiscardCaptureAtExit();
   // Whether System.err is pointed at the scratch file now.
   bool CapturesHelper() const { return !capture_file_.empty(); }
   // Marks the helper's check of the main class, captured or not: a VM that ends meanwhile
@@ -66,6 +69,7 @@ class StartupReports {
   std::string messages_;   // the VM's, narrow as it wrote them, at most kLimit bytes
   uint64_t dropped_ = 0;   // bytes of messages left out
   std::u16string capture_file_;
+  intptr_t capture_handle_ = 0;       // the runtime's handle of the file (Windows), 0 if unknown
   jobject saved_err_ = nullptr;       // global references while captured
   jobject capture_stream_ = nullptr;
   std::atomic<bool> checks_main_class_{false};

@@ -18,15 +18,13 @@ namespace {
 // owner that keeps removing it stops us after a few rounds.
 constexpr int kAttempts = 8;
 
-// Whether the open object is a regular one of this process's effective user, closed to
-// everyone else.
+}  // namespace
+
 bool IsPrivateObject(int fd) {
   struct stat status {};
   if (::fstat(fd, &status) != 0) return false;
   return S_ISREG(status.st_mode) && status.st_uid == ::geteuid() && (status.st_mode & 077) == 0;
 }
-
-}  // namespace
 
 SharedObjectError OpenPrivateObject(const std::string& name, FileDescriptor& fd) {
   for (int attempt = 0; attempt < kAttempts; ++attempt) {

@@ -19,4 +19,8 @@ namespace zev::os {
 // else is kForeign, and `fd` stays empty.
 SharedObjectError OpenPrivateObject(const std::string& name, FileDescriptor& fd);
 
+// Whether the open object is a regular one of this process's effective user, closed to
+// everyone else: the only kind OpenPrivateObject takes.
+bool IsPrivateObject(int fd);
+
 }  // namespace zev::os

@@ -12,7 +12,8 @@
 //   - each file is parsed once and kept while it stays unchanged; a file another program
 //     changes between two reads is read again (on Windows every read goes to the service);
 //   - a write creates the file, the section and the key as needed and keeps every other
-//     byte of the file as it was, through a temporary file renamed over it.
+//     byte of the file as it was, through a temporary file renamed over it; where no
+//     temporary file can be made beside it, an existing file is not written.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -41,5 +42,14 @@ bool WriteProfileString(std::u16string_view section, std::u16string_view key, st
 // file order, comment lines left out; empty when the file or the section is missing. For
 // checking a file, not for reading settings.
 std::vector<std::u16string> GetProfileKeyNames(std::u16string_view section, std::u16string_view path);
+
+// Why the service reads a file that is there as if it were empty: a folder, something
+// other than a regular file (a FIFO, a device), a file over the size limit (Linux), one
+// that cannot be opened for reading. kNone for a file it reads, and where nothing is.
+enum class ProfileRefusal { kNone, kFolder, kNotRegular, kTooLarge, kUnreadable };
+ProfileRefusal ProfileFileRefusal(std::u16string_view path);
+
+// The refusal as the end of a sentence about the file ("is a folder").
+std::u16string_view DescribeProfileRefusal(ProfileRefusal refusal);
 
 }  // namespace zev::os

@@ -32,11 +32,20 @@
 // ends. The new content goes to a temporary file in the folder of the file the path names
 // (a link's target, so the link stays a link), with that file's permissions and owner; it
 // is flushed and renamed over the file, so the file is whole at every moment, also when a
-// write fails halfway. Where no temporary file can be made there (a folder the user may not
-// write to), the file is rewritten in place.
+// write fails halfway or its writer is killed; temporary files that killed writers left
+// behind are removed by the next write. Where no temporary file can be made there (a folder
+// the user may not write to), an existing file is not written (rewritten in place, a kill
+// halfway would leave it cut short); a new one is created in place.
+//
+// A parsed file holds the file's bytes and, for each line that is a header or a key, where
+// it lies in them (blank lines cost nothing); names and values are taken from the bytes when
+// a read asks, so the memory a file costs is a small multiple of its size, whatever its
+// lines.
 #include "os/profile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -66,32 +75,31 @@ constexpr off_t kMaxFileBytes = off_t{64} << 20;
 
 enum class Encoding { kUtf8, kUtf8Bom, kUtf16Le, kUtf16Be };
 
-// A line as a range of the file's bytes: its text, then its line end up to `next`.
-struct Line {
-  size_t begin;
-  size_t end;
-  size_t next;
-};
-
+// A key line: its text as a range of the file's bytes, line end excluded. What a read needs
+// of it (the name, the value) is taken from the bytes when asked: a parsed file costs its
+// bytes and a few words per line that holds something, whatever its lines look like.
 struct Key {
-  std::u16string name;
-  // What a read of the key answers: the value without one pair of enclosing quotation
-  // marks, up to a NUL it holds. None for a line without '='.
-  std::optional<std::u16string> answer;
-  size_t line;
+  uint32_t begin;
+  uint32_t end;
 };
 
+// A section: its header line (none for the keys before the first header) and where its keys
+// begin among the file's keys; they end where the next section's begin.
 struct Section {
-  std::u16string name;
-  std::optional<size_t> header;  // none for the keys before the first header
-  std::vector<Key> keys;
+  static constexpr uint32_t kNoHeader = UINT32_MAX;
+  uint32_t begin = kNoHeader;
+  uint32_t end = kNoHeader;
+  uint32_t first_key = 0;
 };
 
 struct IniFile {
+  std::string bytes;
   Encoding encoding = Encoding::kUtf8;
-  size_t text_end = 0;  // where the last whole unit of text ends
-  std::vector<Line> lines;
+  size_t text_end = 0;           // where the last whole unit of text ends
+  std::string first_line_end;    // the bytes of the file's first line end; empty when it has none
+  bool last_line_open = false;   // the last line has no line end
   std::vector<Section> sections;  // the unnamed leading section first
+  std::vector<Key> keys;          // in file order, each section's together
 };
 
 bool IsBlank(char16_t c) { return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x1A; }
@@ -155,70 +163,115 @@ std::string Encode(std::u16string_view text, Encoding encoding) {
 
 // --- parsing --------------------------------------------------------------------------------
 
-std::vector<Line> SplitLines(std::string_view bytes, const IniFile& ini) {
+// Units of the file's text, from `begin` to `end` (byte offsets).
+struct Range {
+  size_t begin;
+  size_t end;
+  bool Empty() const { return begin == end; }
+};
+
+Range Trimmed(const IniFile& ini, Range range) {
   const size_t width = UnitWidth(ini.encoding);
-  std::vector<Line> lines;
+  while (!range.Empty() && IsBlank(UnitAt(ini.bytes, range.begin, ini.encoding))) range.begin += width;
+  while (!range.Empty() && IsBlank(UnitAt(ini.bytes, range.end - width, ini.encoding))) range.end -= width;
+  return range;
+}
+
+// Where the line that ends at `end` (at its CR, LF or CR LF, or at the end of the text) is
+// followed by the next one.
+size_t NextLine(const IniFile& ini, size_t end) {
+  const size_t width = UnitWidth(ini.encoding);
+  if (end >= ini.text_end) return ini.text_end;
+  const bool pair = UnitAt(ini.bytes, end, ini.encoding) == u'\r' && end + width < ini.text_end &&
+                    UnitAt(ini.bytes, end + width, ini.encoding) == u'\n';
+  return end + (pair ? 2 : 1) * width;
+}
+
+// Calls `visit` with each line's text, line end excluded, and notes the file's line ends.
+template <typename Visit>
+void ForEachLine(IniFile& ini, Visit visit) {
+  const size_t width = UnitWidth(ini.encoding);
   size_t start = MarkLength(ini.encoding);
   for (size_t i = start; i < ini.text_end; i += width) {
-    const char16_t c = UnitAt(bytes, i, ini.encoding);
+    const char16_t c = UnitAt(ini.bytes, i, ini.encoding);
     if (c != u'\n' && c != u'\r') continue;
-    const bool pair = c == u'\r' && i + width < ini.text_end && UnitAt(bytes, i + width, ini.encoding) == u'\n';
-    const size_t next = i + (pair ? 2 : 1) * width;
-    lines.push_back({start, i, next});
+    const size_t next = NextLine(ini, i);
+    if (ini.first_line_end.empty()) ini.first_line_end = ini.bytes.substr(i, next - i);
+    visit(Range{start, i});
     i = next - width;
     start = next;
   }
-  if (start < ini.text_end) lines.push_back({start, ini.text_end, ini.text_end});
-  return lines;
+  ini.last_line_open = start < ini.text_end;
+  if (ini.last_line_open) visit(Range{start, ini.text_end});
 }
 
-// The name of a section header line, or nothing for any other line.
-std::optional<std::u16string_view> HeaderName(std::u16string_view line) {
-  line = Trim(line);
-  if (line.empty() || line.front() != u'[') return std::nullopt;
-  const size_t close = line.rfind(u']');
-  if (close == std::u16string_view::npos || close == 0) return std::nullopt;
-  return Trim(line.substr(1, close - 1));
-}
-
-std::u16string_view Unquote(std::u16string_view value) {
-  if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front()) {
-    return value.substr(1, value.size() - 2);
+// The name of a section header line: the text up to its last ']', trimmed. Nothing for any
+// other line.
+std::optional<Range> HeaderName(const IniFile& ini, Range line) {
+  const size_t width = UnitWidth(ini.encoding);
+  line = Trimmed(ini, line);
+  if (line.Empty() || UnitAt(ini.bytes, line.begin, ini.encoding) != u'[') return std::nullopt;
+  for (size_t close = line.end - width; close > line.begin; close -= width) {
+    if (UnitAt(ini.bytes, close, ini.encoding) == u']') return Trimmed(ini, {line.begin + width, close});
   }
-  return value;
+  return std::nullopt;
 }
 
-// A read copies the value up to a NUL, as the service's strings end there.
-std::u16string AnswerOf(std::u16string_view value) {
-  const std::u16string_view unquoted = Unquote(value);
-  return std::u16string(unquoted.substr(0, unquoted.find(u'\0')));
+// A key line's name (before its first '=', trimmed) and its value (after it, trimmed);
+// no value for a line without '='.
+struct KeyParts {
+  Range name;
+  std::optional<Range> value;
+};
+
+KeyParts PartsOf(const IniFile& ini, const Key& key) {
+  const size_t width = UnitWidth(ini.encoding);
+  const Range line = Trimmed(ini, {key.begin, key.end});
+  size_t equals = line.begin;
+  while (equals < line.end && UnitAt(ini.bytes, equals, ini.encoding) != u'=') equals += width;
+  KeyParts parts{Trimmed(ini, {line.begin, equals}), std::nullopt};
+  if (equals < line.end) parts.value = Trimmed(ini, {equals + width, line.end});
+  return parts;
 }
 
-void AddKey(std::u16string_view line, size_t index, Section& section) {
-  line = Trim(line);
-  if (line.empty()) return;
-  const size_t equals = line.find(u'=');
-  Key key{std::u16string(TrimRight(line.substr(0, equals))), std::nullopt, index};
-  if (equals != std::u16string_view::npos) key.answer = AnswerOf(TrimLeft(line.substr(equals + 1)));
-  section.keys.push_back(std::move(key));
+std::u16string TextOf(const IniFile& ini, Range range) { return Decode(ini.bytes, range.begin, range.end, ini.encoding); }
+
+enum class LineKind { kBlank, kHeader, kKey };
+
+LineKind KindOf(const IniFile& ini, Range line) {
+  if (Trimmed(ini, line).Empty()) return LineKind::kBlank;
+  return HeaderName(ini, line) ? LineKind::kHeader : LineKind::kKey;
 }
 
-IniFile Parse(std::string_view bytes) {
+uint32_t Offset(size_t offset) { return static_cast<uint32_t>(offset); }
+
+// The file's lines are walked twice, to count and then to fill: the lists get exactly the
+// room they need, and a file of many short lines costs no more than a few times its size.
+IniFile Parse(std::string bytes) {
   IniFile ini;
-  ini.encoding = EncodingOf(bytes);
+  ini.bytes = std::move(bytes);
+  ini.encoding = EncodingOf(ini.bytes);
   const size_t mark = MarkLength(ini.encoding);
   // A last odd byte of a UTF-16 file is no unit; it is kept, never read.
-  ini.text_end = IsUtf16(ini.encoding) ? mark + (bytes.size() - mark) / 2 * 2 : bytes.size();
-  ini.lines = SplitLines(bytes, ini);
+  ini.text_end = IsUtf16(ini.encoding) ? mark + (ini.bytes.size() - mark) / 2 * 2 : ini.bytes.size();
+  size_t headers = 0, keys = 0;
+  ForEachLine(ini, [&](Range line) {
+    const LineKind kind = KindOf(ini, line);
+    headers += kind == LineKind::kHeader;
+    keys += kind == LineKind::kKey;
+  });
+  ini.sections.reserve(headers + 1);
+  ini.keys.reserve(keys);
   ini.sections.push_back({});
-  for (size_t i = 0; i < ini.lines.size(); ++i) {
-    const std::u16string text = Decode(bytes, ini.lines[i].begin, ini.lines[i].end, ini.encoding);
-    if (const auto name = HeaderName(text)) {
-      ini.sections.push_back({std::u16string(*name), i, {}});
-    } else {
-      AddKey(text, i, ini.sections.back());
+  ForEachLine(ini, [&](Range line) {
+    switch (KindOf(ini, line)) {
+      case LineKind::kBlank: break;
+      case LineKind::kHeader:
+        ini.sections.push_back({Offset(line.begin), Offset(line.end), Offset(ini.keys.size())});
+        break;
+      case LineKind::kKey: ini.keys.push_back({Offset(line.begin), Offset(line.end)}); break;
     }
-  }
+  });
   return ini;
 }
 
@@ -226,23 +279,36 @@ IniFile Parse(std::string_view bytes) {
 
 enum class ReadResult { kRead, kMissing, kFailed };
 
-// Reads a regular file whole; `info` describes what was read, `file` is left open on it and
-// `named_by_link` (when given) tells whether the path itself is a link. A path where nothing
-// is reads as missing; a folder, a FIFO, a device, a file over the limit or a failed read as
-// failed.
-ReadResult ReadRegularFile(const std::string& path, std::string& bytes, struct stat& info, FileDescriptor& file,
-                           bool* named_by_link = nullptr) {
+// Opens the file for reading when it is a regular file within the limit; `info` describes
+// it, `named_by_link` (when given) tells whether the path itself is a link. kMissing where
+// nothing is.
+ReadResult OpenRegularFile(const std::string& path, struct stat& info, FileDescriptor& file, bool* named_by_link,
+                           ProfileRefusal& refusal) {
   constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  refusal = ProfileRefusal::kNone;
   // Opened without following a link first: that tells whether the path names a link, at no
   // cost when it does not.
   file.Reset(::open(path.c_str(), kFlags | O_NOFOLLOW));
   const bool link = !file && errno == ELOOP;
   if (link) file.Reset(::open(path.c_str(), kFlags));
   if (named_by_link) *named_by_link = link;
-  if (!file) return errno == ENOENT ? ReadResult::kMissing : ReadResult::kFailed;
-  if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxFileBytes) {
-    return ReadResult::kFailed;
-  }
+  if (!file && errno == ENOENT) return ReadResult::kMissing;
+  if (!file || ::fstat(file.Get(), &info) != 0) refusal = ProfileRefusal::kUnreadable;
+  else if (S_ISDIR(info.st_mode)) refusal = ProfileRefusal::kFolder;
+  else if (!S_ISREG(info.st_mode)) refusal = ProfileRefusal::kNotRegular;
+  else if (info.st_size > kMaxFileBytes) refusal = ProfileRefusal::kTooLarge;
+  return refusal == ProfileRefusal::kNone ? ReadResult::kRead : ReadResult::kFailed;
+}
+
+// Reads a regular file whole; `info` describes what was read, `file` is left open on it and
+// `named_by_link` (when given) tells whether the path itself is a link. A path where nothing
+// is reads as missing; a folder, a FIFO, a device, a file over the limit or a failed read as
+// failed.
+ReadResult ReadRegularFile(const std::string& path, std::string& bytes, struct stat& info, FileDescriptor& file,
+                           bool* named_by_link = nullptr) {
+  ProfileRefusal refusal = ProfileRefusal::kNone;
+  const ReadResult opened = OpenRegularFile(path, info, file, named_by_link, refusal);
+  if (opened != ReadResult::kRead) return opened;
   // One byte more than the file holds, so that a file that has grown since is seen; a read
   // that ends at the size the file has is its end, without a further read that finds none.
   const auto size = static_cast<size_t>(info.st_size);
@@ -367,7 +433,7 @@ std::shared_ptr<const IniFile> ParsedForReading(std::u16string_view path) {
   std::string bytes;
   struct stat info {};
   if (ReadRegularFile(read.native_path, bytes, info, read.file, &read.named_by_link) != ReadResult::kRead) return nullptr;
-  read.ini = std::make_shared<const IniFile>(Parse(bytes));
+  read.ini = std::make_shared<const IniFile>(Parse(std::move(bytes)));
   read.identity = IdentityOf(info);
   if (!IsSettled(read.identity, read_at)) return read.ini;
   auto ini = read.ini;
@@ -377,22 +443,61 @@ std::shared_ptr<const IniFile> ParsedForReading(std::u16string_view path) {
 
 // --- answering reads ------------------------------------------------------------------------
 
-bool SameName(std::u16string_view a, std::u16string_view b) { return EqualsIgnoringCase(a, b); }
+// Whether the text of `range` is `name`, with ASCII letters folded to one case. A name of
+// ASCII bytes (what names mostly are) is compared where it stands; any other is decoded.
+bool SpellsName(const IniFile& ini, Range range, std::u16string_view name) {
+  const size_t width = UnitWidth(ini.encoding);
+  if (width == 2 && (range.end - range.begin) / 2 != name.size()) return false;
+  auto folded = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+  size_t index = 0;
+  for (size_t offset = range.begin; offset < range.end; offset += width, ++index) {
+    const char16_t unit = UnitAt(ini.bytes, offset, ini.encoding);
+    if (width == 1 && unit >= 0x80) return EqualsIgnoringCase(TextOf(ini, range), name);
+    if (index >= name.size() || folded(unit) != folded(name[index])) return false;
+  }
+  return index == name.size();
+}
 
-const Section* FindSection(const IniFile& ini, std::u16string_view name) {
+std::optional<size_t> FindSection(const IniFile& ini, std::u16string_view name) {
   name = Trim(name);
-  for (const Section& section : ini.sections) {
-    if (SameName(section.name, name)) return &section;
+  for (size_t i = 0; i < ini.sections.size(); ++i) {
+    const Section& section = ini.sections[i];
+    const Range spelled = section.begin == Section::kNoHeader ? Range{0, 0} : *HeaderName(ini, {section.begin, section.end});
+    if (SpellsName(ini, spelled, name)) return i;
+  }
+  return std::nullopt;
+}
+
+// The keys of the section at `index`, in file order.
+std::pair<const Key*, const Key*> KeysOf(const IniFile& ini, size_t index) {
+  const size_t end = index + 1 < ini.sections.size() ? ini.sections[index + 1].first_key : ini.keys.size();
+  return {ini.keys.data() + ini.sections[index].first_key, ini.keys.data() + end};
+}
+
+const Key* FindKey(const IniFile& ini, size_t section, std::u16string_view name) {
+  name = Trim(name);
+  const auto [first, last] = KeysOf(ini, section);
+  for (const Key* key = first; key != last; ++key) {
+    if (SpellsName(ini, PartsOf(ini, *key).name, name)) return key;
   }
   return nullptr;
 }
 
-const Key* FindKey(const Section& section, std::u16string_view name) {
-  name = Trim(name);
-  for (const Key& key : section.keys) {
-    if (SameName(key.name, name)) return &key;
+std::u16string_view Unquote(std::u16string_view value) {
+  if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front()) {
+    return value.substr(1, value.size() - 2);
   }
-  return nullptr;
+  return value;
+}
+
+// What a read of the key answers: the value without one pair of enclosing quotation marks,
+// up to a NUL it holds (the service's strings end there). Nothing for a line without '='.
+std::optional<std::u16string> AnswerOf(const IniFile& ini, const Key& key) {
+  const KeyParts parts = PartsOf(ini, key);
+  if (!parts.value) return std::nullopt;
+  const std::u16string value = TextOf(ini, *parts.value);
+  const std::u16string_view unquoted = Unquote(value);
+  return std::u16string(unquoted.substr(0, unquoted.find(u'\0')));
 }
 
 // Copies as much as fits and terminates.
@@ -407,23 +512,8 @@ uint32_t CopyOut(std::u16string_view text, char16_t* buffer, uint32_t size) {
 // --- changing the file's bytes --------------------------------------------------------------
 
 // The line end new lines get, as the file writes it: its first one, LF in a file that has none.
-std::string LineEnd(std::string_view bytes, const IniFile& ini) {
-  for (const Line& line : ini.lines) {
-    if (line.next > line.end) return std::string(bytes.substr(line.end, line.next - line.end));
-  }
-  return Encode(u"\n", ini.encoding);
-}
-
-// The bytes of a key line's name as the file spells them: the line's text before its first
-// '=' without the blanks around it.
-std::string_view KeyNameBytes(std::string_view bytes, const IniFile& ini, const Line& line) {
-  const size_t width = UnitWidth(ini.encoding);
-  size_t begin = line.begin;
-  while (begin < line.end && IsBlank(UnitAt(bytes, begin, ini.encoding))) begin += width;
-  size_t end = begin;
-  while (end < line.end && UnitAt(bytes, end, ini.encoding) != u'=') end += width;
-  while (end > begin && IsBlank(UnitAt(bytes, end - width, ini.encoding))) end -= width;
-  return bytes.substr(begin, end - begin);
+std::string LineEnd(const IniFile& ini) {
+  return ini.first_line_end.empty() ? Encode(u"\n", ini.encoding) : ini.first_line_end;
 }
 
 // One change: the bytes from `begin` to `end` replaced.
@@ -434,38 +524,37 @@ struct Edit {
 };
 
 // New lines at `offset`: after a last line that lacks its line end, that line end first.
-Edit Insertion(std::string_view bytes, const IniFile& ini, size_t offset, std::initializer_list<std::u16string> lines) {
-  const std::string end = LineEnd(bytes, ini);
-  const bool open_last_line = offset == ini.text_end && !ini.lines.empty() && ini.lines.back().next == ini.lines.back().end;
+Edit Insertion(const IniFile& ini, size_t offset, std::initializer_list<std::u16string> lines) {
+  const std::string end = LineEnd(ini);
+  const bool open_last_line = offset == ini.text_end && ini.last_line_open;
   std::string inserted = open_last_line ? end : std::string();
   for (const std::u16string& line : lines) inserted += Encode(line, ini.encoding) + end;
   return {offset, offset, std::move(inserted)};
 }
 
-// Where a new key of `section` goes: after its last key line, else after its header.
-size_t InsertionOffset(const IniFile& ini, const Section& section) {
-  size_t index = 0;
-  if (!section.keys.empty()) index = section.keys.back().line + 1;
-  else if (section.header) index = *section.header + 1;
-  return index < ini.lines.size() ? ini.lines[index].begin : ini.text_end;
+// Where a new key of a section goes: after its last key line, else after its header.
+size_t InsertionOffset(const IniFile& ini, size_t section) {
+  const auto [first, last] = KeysOf(ini, section);
+  if (first != last) return NextLine(ini, (last - 1)->end);
+  if (ini.sections[section].begin != Section::kNoHeader) return NextLine(ini, ini.sections[section].end);
+  return MarkLength(ini.encoding);
 }
 
-Edit EditFor(std::string_view bytes, const IniFile& ini, std::u16string_view section, std::u16string_view key,
-             std::u16string_view value) {
+Edit EditFor(const IniFile& ini, std::u16string_view section, std::u16string_view key, std::u16string_view value) {
   const std::u16string key_line = std::u16string(Trim(key)) + u"=" + std::u16string(value);
-  const Section* found = FindSection(ini, section);
-  if (found == nullptr) {
+  const std::optional<size_t> found = FindSection(ini, section);
+  if (!found) {
     std::u16string header(1, u'[');
     header.append(Trim(section)).push_back(u']');
-    return Insertion(bytes, ini, ini.text_end, {header, key_line});
+    return Insertion(ini, ini.text_end, {header, key_line});
   }
-  const Key* existing = FindKey(*found, key);
-  if (existing == nullptr) return Insertion(bytes, ini, InsertionOffset(ini, *found), {key_line});
+  const Key* existing = FindKey(ini, *found, key);
+  if (existing == nullptr) return Insertion(ini, InsertionOffset(ini, *found), {key_line});
   // The key keeps its name as the file spells it, byte for byte.
-  const Line& line = ini.lines[existing->line];
-  std::string replaced(KeyNameBytes(bytes, ini, line));
+  const Range name = PartsOf(ini, *existing).name;
+  std::string replaced = ini.bytes.substr(name.begin, name.end - name.begin);
   replaced += Encode(u"=", ini.encoding) + Encode(value, ini.encoding);
-  return {line.begin, line.end, std::move(replaced)};
+  return {existing->begin, existing->end, std::move(replaced)};
 }
 
 // --- writing the file -----------------------------------------------------------------------
@@ -479,9 +568,57 @@ bool WriteAll(int file, std::string_view bytes) {
   return true;
 }
 
-bool WriteInPlace(const std::string& path, std::string_view bytes) {
-  FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  return file && WriteAll(file.Get(), bytes);
+// A file that did not exist, made where no temporary file can be: a writer killed halfway
+// leaves a shorter new file and loses nothing. A file found there meanwhile is left alone.
+bool CreateInPlace(const std::string& path, std::string_view bytes) {
+  FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+  struct stat info {};
+  return file && ::fstat(file.Get(), &info) == 0 && info.st_size == 0 && WriteAll(file.Get(), bytes);
+}
+
+// Temporary files are named ".<file name>.<writer's process id>.<serial>.tmp".
+struct TemporaryName {
+  std::string folder;  // with its final '/', or empty for the current folder
+  std::string prefix;  // "." + the file's name + "."
+};
+
+TemporaryName TemporaryNameOf(const std::string& target) {
+  const size_t slash = target.rfind('/');
+  const size_t name = slash == std::string::npos ? 0 : slash + 1;
+  std::string prefix(1, '.');
+  prefix.append(target, name).push_back('.');
+  return {target.substr(0, name), std::move(prefix)};
+}
+
+// The writer's process id of a temporary name of this form; nothing for any other name.
+std::optional<pid_t> WriterOf(std::string_view entry, const TemporaryName& form) {
+  if (!entry.starts_with(form.prefix) || !entry.ends_with(".tmp")) return std::nullopt;
+  entry = entry.substr(form.prefix.size(), entry.size() - form.prefix.size() - 4);
+  const size_t dot = entry.find('.');
+  const auto digits = [](std::string_view text) {
+    return !text.empty() && text.size() <= 10 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (dot == std::string_view::npos || !digits(entry.substr(0, dot)) || !digits(entry.substr(dot + 1))) return std::nullopt;
+  const long long id = std::stoll(std::string(entry.substr(0, dot)));
+  if (id <= 0 || id > INT_MAX) return std::nullopt;
+  return static_cast<pid_t>(id);
+}
+
+// Removes the temporary files that writers of `target` killed halfway left behind: files of
+// the name form whose writer has ended, owned by this user or by the file's owner (a root
+// writer gives its temporary file that owner). Links and files of other names stay.
+void RemoveLeftOverTemporaries(const TemporaryName& form, std::optional<uid_t> file_owner) {
+  const std::string folder = form.folder.empty() ? std::string(".") : form.folder;
+  const DirectoryStream listing(::opendir(folder.c_str()));
+  if (!listing) return;
+  while (const dirent* entry = ::readdir(listing.Get())) {
+    const std::optional<pid_t> writer = WriterOf(entry->d_name, form);
+    if (!writer || *writer == ::getpid() || ::kill(*writer, 0) == 0 || errno != ESRCH) continue;
+    struct stat info {};
+    if (::fstatat(::dirfd(listing.Get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (info.st_uid != ::geteuid() && info.st_uid != file_owner) continue;
+    ::unlinkat(::dirfd(listing.Get()), entry->d_name, 0);
+  }
 }
 
 // A new file beside another, removed again unless it was renamed into place.
@@ -491,11 +628,9 @@ class TemporaryFile {
   // file that did not exist before). Empty when the folder takes no new file.
   TemporaryFile(const std::string& target, std::optional<mode_t> mode) {
     static std::atomic<unsigned> serial{0};
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    const TemporaryName form = TemporaryNameOf(target);
     for (int attempt = 0; attempt < 100 && !file_; ++attempt) {
-      path_ = folder + "." + name + "." + std::to_string(::getpid()) + "." + std::to_string(serial++) + ".tmp";
+      path_ = form.folder + form.prefix + std::to_string(::getpid()) + "." + std::to_string(serial++) + ".tmp";
       // Until it has the file's own permissions nobody else may open it.
       file_.Reset(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode ? 0600 : 0666));
       if (!file_ && errno != EEXIST) break;
@@ -553,12 +688,14 @@ std::optional<std::string> FileNamedBy(const std::string& path, bool exists) {
 }
 
 // Replaces the file's content; `old` describes the file as it was read, null when there was
-// none.
+// none. An existing file that cannot be replaced whole is not written at all: rewritten in
+// place, it would be cut short, its settings gone, if the writer were killed halfway.
 bool ReplaceContent(const std::string& path, std::string_view bytes, const struct stat* old) {
   const std::optional<std::string> target = FileNamedBy(path, old != nullptr);
-  if (!target) return WriteInPlace(path, bytes);
+  if (!target) return old == nullptr && CreateInPlace(path, bytes);
+  RemoveLeftOverTemporaries(TemporaryNameOf(*target), old ? std::optional<uid_t>(old->st_uid) : std::nullopt);
   TemporaryFile temporary(*target, old ? std::optional<mode_t>(old->st_mode & 07777) : std::nullopt);
-  if (!temporary || (old && !TakeOwner(temporary.Get(), *old))) return WriteInPlace(path, bytes);
+  if (!temporary || (old && !TakeOwner(temporary.Get(), *old))) return old == nullptr && CreateInPlace(path, bytes);
   return WriteAll(temporary.Get(), bytes) && temporary.Commit(*target);
 }
 
@@ -567,10 +704,10 @@ bool ReplaceContent(const std::string& path, std::string_view bytes, const struc
 uint32_t GetProfileString(std::u16string_view section, std::u16string_view key, char16_t* buffer,
                           uint32_t size, std::u16string_view path) {
   const auto ini = ParsedForReading(path);
-  const Section* found_section = ini ? FindSection(*ini, section) : nullptr;
-  const Key* found_key = found_section ? FindKey(*found_section, key) : nullptr;
-  if (found_key == nullptr || !found_key->answer) return CopyOut(u"", buffer, size);
-  return CopyOut(*found_key->answer, buffer, size);
+  const std::optional<size_t> found_section = ini ? FindSection(*ini, section) : std::nullopt;
+  const Key* found_key = found_section ? FindKey(*ini, *found_section, key) : nullptr;
+  const std::optional<std::u16string> answer = found_key ? AnswerOf(*ini, *found_key) : std::nullopt;
+  return CopyOut(answer ? *answer : u"", buffer, size);
 }
 
 uint32_t GetProfileSectionNames(char16_t* buffer, uint32_t size, std::u16string_view path) {
@@ -583,19 +720,21 @@ uint32_t GetProfileSectionNames(char16_t* buffer, uint32_t size, std::u16string_
   // list, reported as size - 2.
   uint32_t position = 0;
   for (const Section& section : ini ? ini->sections : std::vector<Section>{}) {
-    if (section.name.empty()) continue;
+    if (section.begin == Section::kNoHeader) continue;
+    const std::u16string name = TextOf(*ini, *HeaderName(*ini, {section.begin, section.end}));
+    if (name.empty()) continue;
     const uint32_t room = size - 1 - position;
-    const auto length = static_cast<uint32_t>(section.name.size() + 1);
+    const auto length = static_cast<uint32_t>(name.size() + 1);
     if (length >= room) {
       if (room > 0) {
-        std::copy_n(section.name.data(), room - 1, buffer + position);
+        std::copy_n(name.data(), room - 1, buffer + position);
         position += room - 1;
         buffer[position++] = u'\0';
       }
       buffer[position] = u'\0';
       return size - 2;
     }
-    std::copy_n(section.name.data(), section.name.size(), buffer + position);
+    std::copy_n(name.data(), name.size(), buffer + position);
     position += length;
     buffer[position - 1] = u'\0';
   }
@@ -612,9 +751,10 @@ bool WriteProfileString(std::u16string_view section, std::u16string_view key, st
   const ReadResult read = ReadRegularFile(file, bytes, old, opened);
   opened.Reset();
   if (read == ReadResult::kFailed) return false;  // never overwrite a file that could not be read
-  const Edit edit = EditFor(bytes, Parse(bytes), section, key, value);
-  bytes.replace(edit.begin, edit.end - edit.begin, edit.bytes);
-  const bool written = ReplaceContent(file, bytes, read == ReadResult::kRead ? &old : nullptr);
+  IniFile ini = Parse(std::move(bytes));
+  const Edit edit = EditFor(ini, section, key, value);
+  ini.bytes.replace(edit.begin, edit.end - edit.begin, edit.bytes);
+  const bool written = ReplaceContent(file, ini.bytes, read == ReadResult::kRead ? &old : nullptr);
   Parsed().Forget(path);
   return written;
 }
@@ -622,13 +762,23 @@ bool WriteProfileString(std::u16string_view section, std::u16string_view key, st
 std::vector<std::u16string> GetProfileKeyNames(std::u16string_view section, std::u16string_view path) {
   const auto ini = ParsedForReading(path);
   if (!ini) return {};
-  const Section* found = FindSection(*ini, section);
+  const std::optional<size_t> found = FindSection(*ini, section);
   std::vector<std::u16string> names;
-  if (found == nullptr) return names;
-  for (const Key& key : found->keys) {
-    if (!key.name.empty() && key.name[0] != u';') names.push_back(key.name);
+  if (!found) return names;
+  const auto [first, last] = KeysOf(*ini, *found);
+  for (const Key* key = first; key != last; ++key) {
+    std::u16string name = TextOf(*ini, PartsOf(*ini, *key).name);
+    if (!name.empty() && name[0] != u';') names.push_back(std::move(name));
   }
   return names;
+}
+
+ProfileRefusal ProfileFileRefusal(std::u16string_view path) {
+  struct stat info {};
+  FileDescriptor file;
+  ProfileRefusal refusal = ProfileRefusal::kNone;
+  OpenRegularFile(Utf16ToUtf8(path), info, file, nullptr, refusal);
+  return refusal;
 }
 
 }  // namespace zev::os

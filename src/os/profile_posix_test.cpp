@@ -18,6 +18,7 @@
 
 #include "os/profile.h"
 #include "support/test_support.h"
+#include "util/strings.h"
 
 namespace zev::test {
 namespace {
@@ -222,8 +223,9 @@ TEST(ProfilePosix, WriteThroughALinkChangesItsTargetAndKeepsItsPermissions) {
   EXPECT_EQ(Names(folder / "links"), std::vector<std::string>{"app.ini"});
 }
 
-// A writable file in a folder the writer may not add files to is rewritten in place.
-TEST(ProfilePosix, FileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
+// A writable file in a folder the writer may not add files to is not written: rewritten in
+// place, a writer killed halfway would leave it cut short.
+TEST(ProfilePosix, FileInAFolderThatTakesNoNewFileIsLeftAsItIs) {
   TempDir folder;
   const fs::path locked = folder / "locked";
   fs::create_directory(locked);
@@ -231,8 +233,6 @@ TEST(ProfilePosix, FileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
   WriteFile(ini, "[S]\nk=1\n");
   ASSERT_EQ(::chmod(ini.c_str(), 0666), 0);
   ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
-  struct stat before {};
-  ::stat(ini.c_str(), &before);
   const bool root = ::geteuid() == 0;
   if (root) ::chmod(folder.Path().c_str(), 0755);
   const int result = InChild([&] {
@@ -241,11 +241,121 @@ TEST(ProfilePosix, FileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
     return Write(ini, u"S", u"k", u"2") ? 1 : 0;
   });
   ::chmod(locked.c_str(), 0755);
-  EXPECT_EQ(result, 1);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ReadFile(ini), "[S]\nk=1\n");
+}
+
+// The process id of a process that has ended.
+pid_t EndedProcessId() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+// Temporary files that killed writers left behind go with the next write; those of writers
+// still running, links and files of other names stay.
+TEST(ProfilePosix, WriteRemovesTheTemporaryFilesOfEndedWriters) {
+  TempDir folder;
+  const fs::path ini = folder / "app.ini";
+  WriteFile(ini, "[S]\nk=1\n");
+  const std::string ended = std::to_string(EndedProcessId());
+  const std::string running = std::to_string(::getppid());
+  struct Planted {
+    std::string name;
+    bool stays;
+    bool link = false;
+  };
+  const Planted planted[] = {
+      {.name = ".app.ini." + ended + ".0.tmp", .stays = false},
+      {.name = ".app.ini." + ended + ".17.tmp", .stays = false},
+      {.name = ".app.ini." + running + ".0.tmp", .stays = true},
+      {.name = ".app.ini.notes.tmp", .stays = true},
+      {.name = ".app.ini." + ended + ".tmp", .stays = true},
+      {.name = ".other.ini." + ended + ".0.tmp", .stays = true},
+      {.name = ".app.ini." + ended + ".1.tmp.keep", .stays = true},
+      {.name = ".app.ini." + ended + ".2.tmp", .stays = true, .link = true},
+  };
+  for (const Planted& p : planted) {
+    if (p.link) {
+      fs::create_symlink("app.ini", folder / p.name);
+    } else {
+      WriteFile(folder / p.name, "[S]\nk=half");
+    }
+  }
+  ASSERT_TRUE(Write(ini, u"S", u"k", u"2"));
+  for (const Planted& p : planted) EXPECT_EQ(fs::is_symlink(folder / p.name) || fs::exists(folder / p.name), p.stays) << p.name;
   EXPECT_EQ(ReadFile(ini), "[S]\nk=2\n");
-  struct stat after {};
-  ::stat(ini.c_str(), &after);
-  EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
+// Writers killed at any moment of their write leave the file whole, and the next write
+// leaves no temporary file of theirs.
+TEST(ProfilePosix, WritersKilledHalfwayLeaveTheFileWholeAndNoTemporaryFiles) {
+  TempDir folder;
+  const fs::path ini = folder / "app.ini";
+  std::string content = "[Java Runtime Environment]\nMain Class=a.B\n";
+  while (content.size() < 200000) content += "; padding that makes each write take a while\n";
+  WriteFile(ini, content);
+  for (int round = 0; round < 20; ++round) {
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+      for (int i = 0;; ++i) Write(ini, u"Java Runtime Environment", u"JRE Path", u"/opt/java" + ToDecimal(i));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(3 + round % 5));
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    ASSERT_EQ(Read(ini, u"Java Runtime Environment", u"Main Class"), u"a.B") << "round " << round;
+  }
+  ASSERT_TRUE(Write(ini, u"Java Runtime Environment", u"JRE Path", u"/opt/java/"));
+  EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"app.ini"});
+  EXPECT_EQ(Read(ini, u"Java Runtime Environment", u"JRE Path"), u"/opt/java/");
+}
+
+// What the process's memory grew by at most while `body` ran in a child, in MiB.
+int MemoryGrowthInChild(const std::function<void()>& body) {
+  return InChild([&] {
+    const auto kib = [](const char* field) {
+      std::ifstream status("/proc/self/status");
+      for (std::string name; status >> name;) {
+        long long value = 0;
+        if (name == field && status >> value) return value;
+      }
+      return -1LL;
+    };
+    const long long before = kib("VmRSS:");
+    body();
+    const long long peak = kib("VmHWM:");
+    return before < 0 || peak < 0 ? 255 : static_cast<int>(std::min<long long>(254, (peak - before) / 1024));
+  });
+}
+
+// The memory a parsed file costs is bounded by a few times its size, whatever its lines look
+// like: 64 MiB of line ends once cost 24 bytes a line (1.6 GB).
+TEST(ProfilePosix, MemoryOfAParsedFileIsAFewTimesItsSize) {
+  struct Case {
+    const char* what;
+    std::string line;
+  };
+  const Case cases[] = {
+      {.what = "empty lines", .line = "\n"},
+      {.what = "CR LF line ends", .line = "\r\n"},
+      {.what = "one-letter keys", .line = "a\n"},
+      {.what = "empty section headers", .line = "[]\n"},
+  };
+  constexpr size_t kSize = size_t{32} << 20;
+  for (const Case& c : cases) {
+    TempDir folder;
+    const fs::path ini = folder / "app.ini";
+    std::string content;
+    content.reserve(kSize + 64);
+    while (content.size() + c.line.size() <= kSize) content += c.line;
+    WriteFile(ini, content + "[S]\nk=found\n");
+    content = std::string();
+    const int growth = MemoryGrowthInChild([&] {
+      if (Read(ini, u"S", u"k") != u"found") ::_exit(253);
+    });
+    EXPECT_LT(growth, 6 * 32) << c.what << ": MiB for a file of 32 MiB";
+  }
 }
 
 // A file that belongs to someone else keeps its owner when root writes it.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "os/win32.h"
+#include "util/path.h"
 
 namespace zev::os {
 
@@ -96,6 +97,24 @@ std::vector<std::u16string> GetProfileKeyNames(std::u16string_view section, std:
     start = end + 1;
   }
   return names;
+}
+
+// The service reads a folder, or a file it may not open, as empty. Long paths are asked
+// for in their long form: the question is what is there, not what the service can reach.
+ProfileRefusal ProfileFileRefusal(std::u16string_view path) {
+  const std::u16string name = ApplyLongPathRule(path);
+  const DWORD attributes = ::GetFileAttributesW(W(name));
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ProfileRefusal::kNone
+                                                                           : ProfileRefusal::kUnreadable;
+  }
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return ProfileRefusal::kFolder;
+  HANDLE file = ::CreateFileW(W(name), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return ProfileRefusal::kUnreadable;
+  ::CloseHandle(file);
+  return ProfileRefusal::kNone;
 }
 
 }  // namespace zev::os

@@ -25,6 +25,8 @@ std::optional<std::u16string> NewReportFileName() {
   return Utf8ToUtf16(name);
 }
 
+void RemoveReportFile(const std::u16string& name, intptr_t) { ::unlink(Utf16ToUtf8(name).c_str()); }
+
 void WriteToStandardError(std::string_view bytes) {
   [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, bytes.data(), bytes.size());
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "os/console.h"
 #include "os/environment.h"
 #include "os/process_wait.h"
 #include "os/trace_sink.h"
@@ -20,7 +21,16 @@ TraceState& OpenedState() {
   auto* state = new TraceState;
   state->start = std::chrono::steady_clock::now();
   const std::optional<std::u16string> target = GetEnvironmentVariable(kTraceVariable);
-  if (target && !target->empty()) state->enabled = state->sink.Open(*target);
+  if (!target || target->empty()) return *state;
+  const TraceRefusal refusal = state->sink.Open(*target);
+  state->enabled = refusal == TraceRefusal::kNone;
+  // Said once, where there is somewhere to say it (a Windows GUI start has no standard
+  // error): a trace that silently went nowhere would look like a start that traced nothing.
+  if (!state->enabled) {
+    std::u16string why(kTraceVariable);
+    why.append(u" is ignored: ").append(*target).append(u" ").append(DescribeTraceRefusal(refusal)).append(u"\n");
+    WriteError(why);
+  }
   return *state;
 }
 

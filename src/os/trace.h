@@ -3,8 +3,10 @@
 // milliseconds since the trace began and the process id, so that launchers started from one
 // another (a paired launcher, a later instance, the Java program's own children, which all
 // inherit the variable) can share one file. A file the trace creates is readable by the
-// user only: it records arguments, which may hold secrets. A trace that cannot be opened
-// (a folder, a read-only file, a FIFO without reader, a name too long) is ignored.
+// user only: it records arguments, which may hold secrets; an existing file is appended to
+// only when it is a regular file of the user's own, and a link is never followed (see
+// os/trace_sink.h). A target refused or that cannot be opened (a folder, a read-only file,
+// a FIFO, a name too long) is ignored, and standard error, where there is one, says why.
 //
 // Unset, the trace costs one environment lookup per process and creates nothing.
 #pragma once

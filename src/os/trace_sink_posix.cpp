@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
 #include "os/trace_sink.h"
@@ -14,25 +15,27 @@ namespace zev::os {
 
 void TraceFileTraits::Close(Value v) { ::close(static_cast<int>(v)); }
 
-bool TraceSink::Open(std::u16string_view target) {
-  if (target == u"-") {
-    standard_error_ = true;
-    return true;
-  }
+TraceFileFacts TraceSink::OpenFile(std::u16string_view target) {
+  using Opened = TraceFileFacts::Opened;
   // Non-blocking, so that a FIFO without a reader fails at once instead of hanging the
-  // start; a FIFO with one is refused below all the same.
+  // start (one with a reader is refused as no regular file); never through a link.
+  constexpr int kFlags = O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW;
   const std::string path = Utf16ToUtf8(target);
-  const int descriptor =
-      ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, S_IRUSR | S_IWUSR);
-  if (descriptor < 0) return false;
+  // Made here, exclusively: the file is then this process's own, readable by the user only.
+  int descriptor = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
+  if (descriptor >= 0) {
+    file_.Reset(descriptor);
+    ::fcntl(descriptor, F_SETFL, O_APPEND);
+    return {.opened = Opened::kCreated};
+  }
+  if (errno != EEXIST) return {};
+  descriptor = ::open(path.c_str(), kFlags);
+  if (descriptor < 0) return {.opened = errno == ELOOP ? Opened::kLink : Opened::kFailed};
   file_.Reset(descriptor);
   struct stat status {};
-  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-    file_.Reset();
-    return false;
-  }
-  ::fcntl(descriptor, F_SETFL, O_WRONLY | O_APPEND);
-  return true;
+  if (::fstat(descriptor, &status) != 0) return {};
+  ::fcntl(descriptor, F_SETFL, O_APPEND);
+  return {.opened = Opened::kExisting, .regular = S_ISREG(status.st_mode) != 0, .owned = status.st_uid == ::geteuid()};
 }
 
 void TraceSink::Write(std::u16string_view text) {

@@ -16,16 +16,18 @@ void TraceFileTraits::Close(Value v) { ::CloseHandle(reinterpret_cast<HANDLE>(v)
 
 namespace {
 
-// The current user's SID, copied out of the process token; empty when it cannot be read.
-std::vector<unsigned char> CurrentUserSid() {
+// A SID of the process token (its user's, or the owner it gives new objects), copied out;
+// empty when it cannot be read.
+std::vector<unsigned char> TokenSid(TOKEN_INFORMATION_CLASS kind) {
   HANDLE raw = nullptr;
   if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &raw)) return {};
   const KernelHandle token(raw);
   DWORD size = 0;
-  ::GetTokenInformation(token.Get(), TokenUser, nullptr, 0, &size);
+  ::GetTokenInformation(token.Get(), kind, nullptr, 0, &size);
   std::vector<unsigned char> buffer(size);
-  if (size == 0 || !::GetTokenInformation(token.Get(), TokenUser, buffer.data(), size, &size)) return {};
-  const PSID sid = reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid;
+  if (size == 0 || !::GetTokenInformation(token.Get(), kind, buffer.data(), size, &size)) return {};
+  const PSID sid = kind == TokenUser ? reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid
+                                     : reinterpret_cast<TOKEN_OWNER*>(buffer.data())->Owner;
   std::vector<unsigned char> copy(::GetLengthSid(sid));
   if (!::CopySid(static_cast<DWORD>(copy.size()), copy.data(), sid)) return {};
   return copy;
@@ -34,7 +36,7 @@ std::vector<unsigned char> CurrentUserSid() {
 // A protected DACL that grants the user alone full access: the security a new trace file
 // is created with, so no inherited entry lets others read it.
 struct UserOnlySecurity {
-  std::vector<unsigned char> sid = CurrentUserSid();
+  std::vector<unsigned char> sid = TokenSid(TokenUser);
   std::vector<unsigned char> acl;
   SECURITY_DESCRIPTOR descriptor{};
   SECURITY_ATTRIBUTES attributes{};
@@ -53,24 +55,53 @@ struct UserOnlySecurity {
   }
 };
 
-}  // namespace
-
-bool TraceSink::Open(std::u16string_view target) {
-  UserOnlySecurity security;
-  const bool secured = security.Build();
-  // Without a DACL of its own the file is not created at all: better no trace than
-  // arguments others may read.
-  const std::u16string path = ApplyLongPathRule(target);
-  HANDLE file = ::CreateFileW(W(path), FILE_APPEND_DATA | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              secured ? &security.attributes : nullptr, secured ? OPEN_ALWAYS : OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  file_.Reset(reinterpret_cast<intptr_t>(file));
-  if (::GetFileType(file) != FILE_TYPE_DISK) {
-    file_.Reset();
+// Whether the file's owner is the user, or the Administrators group where that is the owner
+// this process gives the files it makes (an elevated administrator's process does).
+bool OwnedByUser(HANDLE file, const std::vector<unsigned char>& user) {
+  DWORD size = 0;
+  ::GetKernelObjectSecurity(file, OWNER_SECURITY_INFORMATION, nullptr, 0, &size);
+  std::vector<unsigned char> descriptor(size);
+  PSID owner = nullptr;
+  BOOL defaulted = FALSE;
+  if (size == 0 || !::GetKernelObjectSecurity(file, OWNER_SECURITY_INFORMATION, descriptor.data(), size, &size) ||
+      !::GetSecurityDescriptorOwner(descriptor.data(), &owner, &defaulted) || owner == nullptr) {
     return false;
   }
-  return true;
+  if (!user.empty() && ::EqualSid(owner, const_cast<unsigned char*>(user.data()))) return true;
+  std::vector<unsigned char> default_owner = TokenSid(TokenOwner);
+  return !default_owner.empty() && ::IsWellKnownSid(default_owner.data(), WinBuiltinAdministratorsSid) &&
+         ::EqualSid(owner, default_owner.data());
+}
+
+}  // namespace
+
+TraceFileFacts TraceSink::OpenFile(std::u16string_view target) {
+  using Opened = TraceFileFacts::Opened;
+  constexpr DWORD kAccess = FILE_APPEND_DATA | SYNCHRONIZE | READ_CONTROL;
+  constexpr DWORD kSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  // A reparse point (a symbolic link, a junction) in the last component is opened itself,
+  // never followed.
+  constexpr DWORD kFlags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
+  const std::u16string path = ApplyLongPathRule(target);
+  UserOnlySecurity security;
+  // Without a DACL of its own the file is not created at all: better no trace than
+  // arguments others may read.
+  if (security.Build()) {
+    HANDLE created = ::CreateFileW(W(path), kAccess, kSharing, &security.attributes, CREATE_NEW, kFlags, nullptr);
+    if (created != INVALID_HANDLE_VALUE) {
+      file_.Reset(reinterpret_cast<intptr_t>(created));
+      return {.opened = Opened::kCreated};
+    }
+  }
+  HANDLE file = ::CreateFileW(W(path), kAccess, kSharing, nullptr, OPEN_EXISTING, kFlags, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  file_.Reset(reinterpret_cast<intptr_t>(file));
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!::GetFileInformationByHandle(file, &information)) return {.opened = Opened::kExisting};
+  if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return {.opened = Opened::kLink};
+  return {.opened = Opened::kExisting,
+          .regular = ::GetFileType(file) == FILE_TYPE_DISK && !(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY),
+          .owned = OwnedByUser(file, security.sid)};
 }
 
 void TraceSink::Write(std::u16string_view text) {

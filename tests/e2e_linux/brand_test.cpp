@@ -143,6 +143,32 @@ TEST(BrandE2E, RefusesBadInputAndLeavesTheTargetAsItWas) {
   }
 }
 
+// A FIFO as the icon, the jar or the target (no writer behind it) is refused at once: the
+// command once waited for ever to open it.
+TEST(BrandE2E, AFifoInPlaceOfAFileIsRefusedAtOnce) {
+  for (const std::string which : {"--icon", "--embed-jar", "target"}) {
+    SCOPED_TRACE(which);
+    TempDir folder;
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+    WriteFile(folder / "app", ReadFile(LauncherBinary()));
+    std::vector<std::string> arguments;
+    if (which == "target") {
+      arguments = {"--embed-jar", kSampleJar, (folder / "fifo").string()};
+    } else {
+      arguments = {which, (folder / "fifo").string(), (folder / "app").string()};
+    }
+    ProcessOptions options;
+    options.timeout = std::chrono::seconds(20);
+    std::vector<std::string> argv{kBrand};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const ProcessResult result = RunProcess(argv, options);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_status, 1) << result.err;
+    EXPECT_NE(result.err.find("not a regular file"), std::string::npos) << result.err;
+    EXPECT_TRUE(ReadFile(folder / "app") == ReadFile(LauncherBinary())) << "the target changed";
+  }
+}
+
 }  // namespace
 }  // namespace zev::test
 

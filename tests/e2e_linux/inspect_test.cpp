@@ -2,9 +2,11 @@
 // what the launcher then passes, its java command starts the same program, misspellings are
 // flagged, and it writes nothing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -217,6 +219,66 @@ TEST(InspectE2E, MisspeltKeysAndValuesAreFlaggedWithSuggestionsAndACleanFileIsNo
   const ProcessResult quiet = Inspect({"--json", clean.Executable().string()});
   EXPECT_EQ(quiet.exit_status, 0) << quiet.out;
   EXPECT_NE(quiet.out.find("\"problems\": [],"), std::string::npos) << quiet.out;
+}
+
+// Each of 100,000 unknown keys is named once and each of their repetitions (in another case)
+// as such; the check grows with the file, not with its square (the repetitions were once
+// searched for among every earlier key: 30 s for 100,000 keys, more than this harness waits
+// for twice as many lines).
+TEST(InspectE2E, AFileOfAHundredThousandKeysIsCheckedKeyByKey) {
+  constexpr int kKeys = 100000;
+  StagedLauncher launcher("tool");
+  std::string keys;
+  for (int i = 0; i < kKeys; ++i) keys += "Unknown" + std::to_string(i) + "=v\n";
+  for (int i = 0; i < kKeys; ++i) keys += "UNKNOWN" + std::to_string(i) + "=again\n";
+  launcher.WriteIni(JavaIni("zevtest.Hello", keys));
+  const ProcessResult result = Inspect({launcher.Executable().string()});
+  ASSERT_FALSE(result.timed_out);
+  size_t unknown = 0, repeated = 0;
+  std::istringstream lines(result.out);
+  for (std::string line; std::getline(lines, line);) {
+    unknown += line.rfind("  unknown key: [Java Runtime Environment] Unknown", 0) == 0;
+    repeated += line.rfind("  repeated: [Java Runtime Environment] UNKNOWN", 0) == 0;
+  }
+  EXPECT_EQ(unknown, size_t{kKeys});
+  EXPECT_EQ(repeated, size_t{kKeys});
+}
+
+// An INI file the launcher does not read (it reads as empty, and the start ends for want of
+// a main class) is named as such, with why, in the report and in the trace.
+TEST(InspectE2E, AnIniFileTheLauncherDoesNotReadIsNamedWithWhy) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& ini)> make;
+    std::string why;
+  };
+  const Case cases[] = {
+      {.what = "a folder", .make = [](const fs::path& ini) { fs::create_directory(ini); }, .why = "is a folder"},
+      {.what = "a FIFO", .make = [](const fs::path& ini) { ::mkfifo(ini.c_str(), 0600); }, .why = "is not a regular file"},
+      {.what = "over 64 MiB",
+       .make =
+           [](const fs::path& ini) {
+             WriteFile(ini, JavaIni("zevtest.Hello"));
+             fs::resize_file(ini, (64u << 20) + 1);  // sparse: no disk space taken
+           },
+       .why = "is larger than the 64 MiB"},
+  };
+  for (const Case& c : cases) {
+    StagedLauncher launcher("tool");
+    c.make(launcher.Ini());
+    const ProcessResult report = Inspect({launcher.Executable().string()});
+    EXPECT_FALSE(report.timed_out) << c.what;
+    EXPECT_NE(report.out.find("  file not read: " + launcher.Ini().string() + " " + c.why), std::string::npos)
+        << c.what << "\n" << report.out;
+    const ProcessResult json = Inspect({"--json", launcher.Executable().string()});
+    EXPECT_EQ(json.out.find("\"problems\": [],"), std::string::npos) << c.what;
+    ProcessOptions traced;
+    const fs::path trace = launcher.Root() / "trace.txt";
+    traced.environment["ZEVLAUNCH_TRACE"] = trace.string();
+    const ProcessResult start = RunLauncher(launcher, {}, traced);
+    EXPECT_NE(start.err.find("Main class was not specified"), std::string::npos) << c.what << start.err;
+    EXPECT_NE(ReadFile(trace).find("] ini file not read: it " + c.why), std::string::npos) << c.what << ReadFile(trace);
+  }
 }
 
 // The splash library's entries are only for the runtime to tell: listed as not checked when

@@ -1,9 +1,11 @@
 // The launch trace of the Linux launcher against the installed JDK: what a start decided,
 // one line each, in a file only the user can read; and a trace that cannot be written never
 // stops a start.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <regex>
 #include <set>
@@ -11,6 +13,7 @@
 #include <thread>
 
 #include "jvm_launch.h"
+#include "support/other_user_posix.h"
 
 namespace zev::test {
 namespace {
@@ -108,6 +111,108 @@ TEST(TraceE2E, ATraceThatCannotBeWrittenNeverStopsTheStart) {
   const ProcessResult to_stderr = RunTraced(launcher, "-");
   EXPECT_EQ(to_stderr.exit_status, 0);
   EXPECT_NE(to_stderr.err.find("] exit 0\n"), std::string::npos) << to_stderr.err;
+}
+
+// What the launcher said about a refused trace target.
+std::string Refusal(const std::string& target, const std::string& why) {
+  return "ZEVLAUNCH_TRACE is ignored: " + target + " " + why;
+}
+
+// A link is never followed (not even /dev/stderr: "-" is standard error), and nothing but a
+// regular file receives lines; the start goes on and standard error says why.
+TEST(TraceE2E, ALinkOrSomethingOtherThanAFileGetsNoLineAndTheStartSaysWhy) {
+  StagedLauncher launcher("tool");
+  launcher.WriteIni(JavaIni("zevtest.Hello"));
+  const fs::path own = launcher.Root() / "own.txt";
+  WriteFile(own, "mine\n");
+  fs::create_symlink(own, launcher.Root() / "link.txt");
+  const fs::path fifo = launcher.Root() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  struct Case {
+    std::string target;
+    std::string why;
+  };
+  const Case cases[] = {
+      {.target = (launcher.Root() / "link.txt").string(), .why = "is a link"},
+      {.target = "/dev/stderr", .why = "is a link"},
+      {.target = "/dev/null", .why = "is not a regular file"},
+      {.target = fifo.string(), .why = "is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    const ProcessResult result = RunTraced(launcher, c.target, {"--password=hunter2"});
+    EXPECT_EQ(result.exit_status, 0) << c.target << result.err;
+    EXPECT_EQ(result.out, "Hello\n") << c.target;
+    EXPECT_NE(result.err.find(Refusal(c.target, c.why)), std::string::npos) << c.target << "\n" << result.err;
+    EXPECT_EQ(result.err.find("hunter2"), std::string::npos) << c.target;
+  }
+  char byte = 0;
+  EXPECT_LE(::read(reader, &byte, 1), 0) << "a line reached the FIFO";
+  ::close(reader);
+  EXPECT_EQ(ReadFile(own), "mine\n");
+}
+
+// A folder every user may add files to, as /tmp is.
+class SharedFolder {
+ public:
+  SharedFolder() {
+    std::string name = "/tmp/zev-shared-XXXXXX";
+    if (::mkdtemp(name.data()) != nullptr && ::chmod(name.c_str(), 01777) == 0) path_ = name;
+  }
+  ~SharedFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+  }
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Another user plants the name the victim traces to in a shared folder: a file open to
+// everyone (the victim's arguments would be theirs to read), a link to a file of the
+// victim's (its lines would land there). Neither gets a line.
+TEST(TraceE2E, AnotherUsersFileOrLinkInASharedFolderGetsNoLine) {
+  std::string reason;
+  if (!OtherUserId(&reason)) GTEST_SKIP() << reason;
+  StagedLauncher launcher("tool");
+  launcher.WriteIni(JavaIni("zevtest.Hello"));
+  const fs::path victims = launcher.Root() / "notes.txt";
+  struct Case {
+    const char* what;
+    std::function<bool(const fs::path& target)> plant;
+    std::string why;
+  };
+  const Case cases[] = {
+      {.what = "a file open to all",
+       .plant =
+           [](const fs::path& target) {
+             const int file = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+             return file >= 0 && ::fchmod(file, 0666) == 0 && ::close(file) == 0;
+           },
+       .why = "belongs to another user"},
+      {.what = "a link to the victim's file",
+       .plant = [&](const fs::path& target) { return ::symlink(victims.c_str(), target.c_str()) == 0; },
+       .why = "is a link"},
+  };
+  for (const Case& c : cases) {
+    WriteFile(victims, "the victim's own\n");
+    const SharedFolder shared;
+    ASSERT_FALSE(shared.Path().empty());
+    const fs::path target = shared.Path() / "app-trace.txt";
+    OtherUserProcess other([&] { return c.plant(target); });
+    ASSERT_TRUE(other.Ready()) << c.what;
+    const ProcessResult result = RunTraced(launcher, target.string(), {"--password=hunter2"});
+    EXPECT_EQ(result.exit_status, 0) << c.what << result.err;
+    EXPECT_NE(result.err.find(Refusal(target.string(), c.why)), std::string::npos) << c.what << "\n" << result.err;
+    EXPECT_EQ(ReadFile(victims), "the victim's own\n") << c.what;
+    struct stat planted {};
+    ASSERT_EQ(::lstat(target.c_str(), &planted), 0) << c.what;
+    if (S_ISREG(planted.st_mode)) {
+      EXPECT_EQ(planted.st_size, 0) << c.what << ": the trace went into the other user's file";
+    }
+  }
 }
 
 TEST(TraceE2E, TwoLaunchersShareOneTraceWithoutTornLines) {

@@ -143,5 +143,17 @@ TEST(InspectWinE2E, ItSaysWhichLauncherItLooksAt) {
   }
 }
 
+// A folder in the INI file's place reads as empty (the start ends for want of a main class);
+// the inspector says why instead of finding no problem.
+TEST(InspectWinE2E, AnIniFileThatIsAFolderIsNamedAsNotRead) {
+  StandinLaunch launch("zevtest.Hello");
+  fs::remove(launch.Launcher().Ini());
+  fs::create_directory(launch.Launcher().Ini());
+  uint32_t exit_code = 0;
+  const std::string json = InspectToFile(launch, L"", exit_code);
+  EXPECT_NE(json.find("is a folder: the launcher reads it as empty"), std::string::npos) << json;
+  EXPECT_EQ(json.find("\"problems\": [],"), std::string::npos) << json;
+}
+
 }  // namespace
 }  // namespace zev::test

@@ -4,6 +4,8 @@
 // and nothing twice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "jvm_launch_win.h"
 
 namespace zev::test {
@@ -64,6 +66,76 @@ TEST(StartupReportsE2E, VmCreationFailureShowsWhatTheVmSaid) {
   EXPECT_EQ(seen.text, L"JNI exception: failed to create the Java VM\nReason: unknown.\n"
                        L"Unrecognized option: -Xzev-unknown\nError occurred during initialization of VM\n");
   EXPECT_EQ(seen.exit_code, kMinusOne);
+}
+
+// The scratch files of the start-up reports in a folder.
+std::vector<std::string> ReportFiles(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("zevlaunch-startup-", 0) == 0) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Where the temporary folder takes no file (it does not exist, it is a file), the report
+// still reaches the box: a start from Explorer once failed silently then. Nothing is left.
+TEST(StartupReportsE2E, TheReportReachesTheBoxWhateverTheTemporaryFolderHolds) {
+  struct Case {
+    const char* what;
+    bool make_file;
+  };
+  for (const Case& c : {Case{"a TEMP that does not exist", false}, Case{"a TEMP that is a file", true}}) {
+    StandinLaunch launch("zevtest.Missing");
+    const fs::path temp = launch.Launcher().Root() / "no-such-temp";
+    if (c.make_file) WriteFile(temp, "a file, not a folder");
+    TempDir local;
+    launch.Options().environment[L"TEMP"] = temp.wstring() + L"\\";
+    launch.Options().environment[L"TMP"] = temp.wstring() + L"\\";
+    launch.Options().environment[L"LOCALAPPDATA"] = local.Path().wstring();
+    const DialogSeen seen = AnswerDialog(launch.Start(), 0, IDOK);
+    EXPECT_NE(seen.text.find(L"Error: Could not find or load main class zevtest.Missing"), std::wstring::npos) << c.what;
+    EXPECT_EQ(seen.exit_code, 1u) << c.what;
+    EXPECT_EQ(ReportFiles(local.Path()), std::vector<std::string>{}) << c.what;
+  }
+}
+
+// A start whose runtime ends the process while the main class is checked (the helper's
+// System.exit) removes its own scratch file.
+TEST(StartupReportsE2E, AStartEndedByTheHelpersReportLeavesNoScratchFile) {
+  StandinLaunch launch("zevtest.Missing");
+  TempDir temp;
+  launch.Options().environment[L"TEMP"] = temp.Path().wstring();
+  launch.Options().environment[L"TMP"] = temp.Path().wstring();
+  const DialogSeen seen = AnswerDialog(launch.Start(), 0, IDOK);
+  EXPECT_EQ(seen.exit_code, 1u);
+  EXPECT_EQ(ReportFiles(temp.Path()), std::vector<std::string>{});
+}
+
+// The sweep of left-overs removes only files of the launcher's own name form whose process
+// has ended: the user's "zevlaunch-startup-notes.txt" and a running start's file stay.
+TEST(StartupReportsE2E, OnlyLeftOversOfEndedStartsAreSwept) {
+  StandinLaunch launch("zevtest.Hello");
+  TempDir temp;
+  launch.Options().environment[L"TEMP"] = temp.Path().wstring();
+  launch.Options().environment[L"TMP"] = temp.Path().wstring();
+  const WinProcess ended = launch.Start();
+  ASSERT_TRUE(ended.Wait(30000));
+  const std::string ended_id = std::to_string(ended.Id());
+  const std::string running_id = std::to_string(::GetCurrentProcessId());
+  const std::vector<std::string> stay = {
+      "zevlaunch-startup-notes.txt",
+      "zevlaunch-startup-" + running_id + "-0123456789abcdef.txt",
+      "zevlaunch-startup-" + ended_id + "-0123.txt",
+      "zevlaunch-startup-" + ended_id + "-0123456789abcdef.txt.keep",
+  };
+  for (const std::string& name : stay) WriteFile(temp / name, "kept");
+  WriteFile(temp / ("zevlaunch-startup-" + ended_id + "-0123456789abcdef.txt"), "left over");
+  EXPECT_EQ(launch.Run(), std::optional<uint32_t>(0u));
+  std::vector<std::string> expected = stay;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(ReportFiles(temp.Path()), expected);
 }
 
 }  // namespace

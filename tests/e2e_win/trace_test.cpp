@@ -110,5 +110,51 @@ TEST(TraceWinE2E, TheTraceFileIsTheUsersAlone) {
   EXPECT_TRUE(GrantsOthers(ordinary)) << "the check must tell the two apart: " << testing::PrintToString(ordinary);
 }
 
+// A file the trace made earlier is the user's: later starts append to it.
+TEST(TraceWinE2E, LaterStartsAppendToTheUsersOwnTrace) {
+  StandinLaunch launch("zevtest.Hello");
+  std::optional<uint32_t> exit_code;
+  TraceOf(launch, L"", exit_code);
+  const std::string both = TraceOf(launch, L"", exit_code);
+  ASSERT_EQ(exit_code, std::optional<uint32_t>(0u));
+  size_t exits = 0;
+  for (size_t at = both.find("] exit 0\n"); at != std::string::npos; at = both.find("] exit 0\n", at + 1)) ++exits;
+  EXPECT_EQ(exits, 2u) << both;
+}
+
+// The owner of a file, as a SID string.
+std::string OwnerOf(const fs::path& file) {
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (::GetNamedSecurityInfoW(file.wstring().c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                              nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
+    return "(unreadable)";
+  }
+  wchar_t* text = nullptr;
+  std::string sid = "(none)";
+  if (owner != nullptr && ::ConvertSidToStringSidW(owner, &text)) {
+    sid = U8(std::u16string(text, text + ::wcslen(text)));
+    ::LocalFree(text);
+  }
+  ::LocalFree(descriptor);
+  return sid;
+}
+
+// A file someone else owns (made open to all in a shared folder, say) gets no line: they
+// would read the arguments. The file is made and given to another Unix user before the
+// test (Wine shows its owner as another SID; a Windows program cannot give a file away).
+TEST(TraceWinE2E, AFileOfAnotherOwnerGetsNoLine) {
+  const fs::path foreign = ZEV_TEST_FOREIGN_FILE;
+  StandinLaunch launch("zevtest.Hello");
+  std::optional<uint32_t> exit_code;
+  TraceOf(launch, L"", exit_code);
+  const std::string own = OwnerOf(launch.Launcher().Root() / "trace.txt");
+  if (!fs::exists(foreign) || OwnerOf(foreign) == own) GTEST_SKIP() << "no file of another owner (made as root only)";
+  const uintmax_t before = fs::file_size(foreign);
+  launch.Options().environment[L"ZEVLAUNCH_TRACE"] = foreign.wstring();
+  EXPECT_EQ(launch.Run(L"--password=hunter2"), std::optional<uint32_t>(0u));
+  EXPECT_EQ(fs::file_size(foreign), before) << "the trace went into another user's file";
+}
+
 }  // namespace
 }  // namespace zev::test

@@ -316,6 +316,20 @@ jobject JNICALL GetStaticObjectField(JNIEnv*, jclass, jfieldID id) {
   return Ref(reinterpret_cast<uintptr_t>(id) == kSystemErrField ? SystemErr() : SystemOut());
 }
 
+// The one instance field the launcher reads: FileDescriptor.handle, the file's native handle.
+constexpr uintptr_t kDescriptorHandleField = 3;
+
+jfieldID JNICALL GetFieldID(JNIEnv*, jclass klass, const char* name, const char* signature) {
+  if (klass != nullptr && AsClass(klass)->name == "java/io/FileDescriptor" && std::string(name ? name : "") == "handle" &&
+      std::string(signature ? signature : "") == "J") {
+    return reinterpret_cast<jfieldID>(kDescriptorHandleField);
+  }
+  ThrowNew("java/lang/NoSuchFieldError", Utf16(name ? name : ""));
+  return nullptr;
+}
+
+jlong JNICALL GetLongField(JNIEnv*, jobject object, jfieldID) { return AsObject(object)->handle; }
+
 JNINativeInterface_ BuildTable() {
   JNINativeInterface_ table{};
   constexpr size_t kSlots = sizeof(JNINativeInterface_) / sizeof(void*);
@@ -328,6 +342,8 @@ JNINativeInterface_ BuildTable() {
   table.GetStaticMethodID = GetStaticMethodID;
   table.ToReflectedMethod = ToReflectedMethod;
   table.GetStaticFieldID = GetStaticFieldID;
+  table.GetFieldID = GetFieldID;
+  table.GetLongField = GetLongField;
   table.GetStaticObjectField = GetStaticObjectField;
   table.NewObject = NewObject;
   table.NewObjectV = NewObjectV;

@@ -21,6 +21,7 @@ Object* Arg(const Arguments& arguments, size_t index) { return reinterpret_cast<
 class FileSink : public Sink {
  public:
   explicit FileSink(HANDLE file) : file_(file) {}
+  HANDLE Handle() const { return file_; }
   ~FileSink() override { Close(); }
   void Write(const std::string& bytes) override {
     DWORD written = 0;
@@ -115,8 +116,16 @@ void DefineThrowable(const std::string& name, const std::string& super) {
 
 void RegisterStreams() {
   DefineClass("java/io/OutputStream", "java/lang/Object", {});
+  DefineClass("java/io/FileDescriptor", "java/lang/Object", {});
   DefineClass("java/io/FileOutputStream", "java/io/OutputStream",
-              {{"<init>", "(Ljava/lang/String;Z)V", false, OpenFileOutputStream}});
+              {{"<init>", "(Ljava/lang/String;Z)V", false, OpenFileOutputStream},
+               {"getFD", "()Ljava/io/FileDescriptor;", false, [](Object* self, const Arguments&) {
+                  Object* descriptor = NewObjectOf(FindClassNamed("java/io/FileDescriptor"));
+                  if (auto* file = dynamic_cast<FileSink*>(self->sink.get())) {
+                    descriptor->handle = reinterpret_cast<jlong>(file->Handle());
+                  }
+                  return Reference(descriptor);
+                }}});
   DefineClass("java/io/ByteArrayOutputStream", "java/io/OutputStream",
               {{"<init>", "()V", false,
                 [](Object* self, const Arguments&) {

@@ -48,6 +48,7 @@ struct Object {
   std::shared_ptr<std::string> buffer;   // ByteArrayOutputStream
   std::u16string message;                // Throwable
   std::vector<std::string> frames;       // Throwable: "zevtest.Throw.main(Throw.java)"
+  jlong handle = 0;                      // FileDescriptor: the file's Windows handle, as the JDK keeps it
   Method* reflected = nullptr;           // java/lang/reflect/Method and Constructor
 };
 

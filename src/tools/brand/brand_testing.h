@@ -2,6 +2,7 @@
 // out the launcher (a code section, the resources, a section after them, optionally a COFF
 // symbol table), with resources like the launcher's.
 #pragma once
+#include <algorithm>
 #include <string>
 #include <vector>
 

@@ -274,5 +274,67 @@ TEST_F(Branding, RefusesWhatIsNoLauncherOrCannotBeBranded) {
       << "no scratch file is left behind";
 }
 
+// Fields that lie about the file, each as fuzzing found it: refused with a reason, never a
+// crash, an endless padding or an output the command would refuse itself.
+TEST_F(Branding, RefusesFieldsThatLieAboutTheFile) {
+  const Bytes sample = SamplePe();
+  const PeImage image = *ReadPeImage(sample);
+  const size_t optional = image.optional_header;
+  const size_t resources = image.sections[1].header_offset;
+  Bytes headers_past_end = sample;
+  StoreU32(headers_past_end, optional + 60, static_cast<uint32_t>(sample.size() + 0x10000));
+  Bytes huge_alignment = SamplePe({.section_after_resources = false});
+  StoreU32(huge_alignment, optional + 36, 0x40000000);
+  Bytes odd_alignment = sample;
+  StoreU32(odd_alignment, optional + 36, 0x300);
+  Bytes overlapping = sample;
+  StoreU32(overlapping, resources + 8, 1u << 20);  // .rsrc reaches over .reloc in memory
+  std::vector<ResourceEntry> twice = LauncherResources();
+  twice.push_back(Entry(kTypeDialog, 232, 1033, "other"));
+  Bytes duplicate = SamplePe({.resources = twice});
+  {
+    // The new dialog's name entry gets the id of the one before it.
+    const size_t section = image.sections[1].raw_pointer;
+    for (size_t at = section; at + 8 <= duplicate.size(); at += 2) {
+      if (LoadU32(duplicate, at) == 232 && (LoadU32(duplicate, at + 4) & 0x80000000u)) {
+        StoreU32(duplicate, at, 231);
+        break;
+      }
+    }
+  }
+  struct Case {
+    const char* what;
+    Bytes file;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"SizeOfHeaders past the end", headers_past_end, "headers beyond the end"},
+      {"FileAlignment of 1 GiB", huge_alignment, "impossible alignment"},
+      {"FileAlignment no power of two", odd_alignment, "impossible alignment"},
+      {"sections that overlap in memory", overlapping, "overlap"},
+      {"one resource id twice", duplicate, "twice in one table"},
+  };
+  BrandInputs inputs;
+  inputs.resources.version_strings = {{u"Comments", u"branded"}};
+  BrandInputs jar_only;
+  jar_only.jar = MakeJar(kJarFiles);
+  // The ELF header, the key name the command looks for, and a section table of two 1-byte
+  // entries at the very end: fields were read past the file's end.
+  Bytes short_entries = SampleElf();
+  short_entries.resize(64 + 24);
+  const size_t table = short_entries.size();
+  short_entries.resize(table + 2, 0);
+  StoreU64(short_entries, 32, 0), StoreU16(short_entries, 56, 0);
+  StoreU64(short_entries, 40, table), StoreU16(short_entries, 58, 1), StoreU16(short_entries, 60, 2);
+  const Result<Bytes> elf = Brand(short_entries, jar_only);
+  ASSERT_FALSE(elf.Ok());
+  EXPECT_NE(U8(elf.Error()).find("damaged ELF file"), std::string::npos) << U8(elf.Error());
+  for (const Case& c : cases) {
+    const Result<Bytes> result = Brand(c.file, inputs);
+    ASSERT_FALSE(result.Ok()) << c.what;
+    EXPECT_NE(U8(result.Error()).find(c.reason), std::string::npos) << c.what << ": " << U8(result.Error());
+  }
+}
+
 }  // namespace
 }  // namespace zev::brand

@@ -24,7 +24,11 @@ uint64_t Word(ByteView file, size_t at, bool wide) { return wide ? LoadU64(file,
 bool ExtendOver(ByteView file, const ElfFormat& format, uint64_t table, size_t entry_size, size_t count,
                 size_t offset_field, size_t size_field, bool sections, size_t& end) {
   if (count == 0) return true;
-  if (entry_size == 0 || !Fits(file.size(), table, uint64_t{entry_size} * count)) return false;
+  // An entry too short for the fields read from it would have them read from the next
+  // entry, or past the table's end.
+  const size_t word = format.wide ? 8 : 4;
+  if (entry_size < std::max(offset_field, size_field) + word || (sections && entry_size < 8)) return false;
+  if (!Fits(file.size(), table, uint64_t{entry_size} * count)) return false;
   end = std::max<size_t>(end, static_cast<size_t>(table + entry_size * count));
   for (size_t i = 0; i < count; ++i) {
     const size_t entry = static_cast<size_t>(table) + i * entry_size;

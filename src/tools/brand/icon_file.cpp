@@ -61,9 +61,14 @@ Result<std::vector<IconImage>> ReadIconFile(ByteView file) {
   if (count == 0) return Failure{u"broken icon file: it holds no image"};
   if (!Fits(file.size(), kIconDirectory, size_t{count} * kFileEntry)) return Failure{u"broken icon file: its directory is cut off"};
   std::vector<IconImage> images;
+  size_t total = 0;
   for (size_t i = 0; i < count; ++i) {
     Result<IconImage> image = ReadEntry(file, kIconDirectory + i * kFileEntry, i);
     if (!image.Ok()) return image.TakeFailure();
+    // Each image has bytes of its own: entries that share them would have one file's bytes
+    // copied as often as the directory names them.
+    total += image->data.size();
+    if (total > file.size()) return Failure{u"broken icon file: its images overlap"};
     images.push_back(std::move(*image));
   }
   return images;

@@ -66,6 +66,10 @@ TEST(IconFile, RefusesBrokenFiles) {
       {.file = with(6 + 8, std::string("\x00\x00\x00\x00", 4)), .reason = "image 1 lies outside the file"},
       {.file = with(6 + 16 + 12, std::string("\xF0\xFF\xFF\xFF", 4)), .reason = "image 2 lies outside the file"},
       {.file = with(6 + 32, std::string(40, 'x')), .reason = "image 1 is neither a bitmap nor a PNG image"},
+      // Both entries name the second image's bytes: 65,535 such entries would copy the file
+      // as often.
+      {.file = with(6 + 12, good.substr(6 + 16 + 12, 4)).replace(6 + 8, 4, good.substr(6 + 16 + 8, 4)),
+       .reason = "its images overlap"},
   };
   for (const Case& c : cases) {
     const Result<std::vector<IconImage>> images = ReadIconFile(ToBytes(c.file));

@@ -12,6 +12,17 @@ constexpr size_t kSymbolSize = 18;
 
 Failure Damaged(const char16_t* what) { return Failure{std::u16string(u"damaged PE file: ") + what}; }
 
+constexpr bool IsPowerOfTwo(uint32_t value) { return value != 0 && (value & (value - 1)) == 0; }
+
+// The format's rule: FileAlignment a power of two up to 64 KiB (512 at least, unless it is
+// the SectionAlignment of an image aligned below the page size), SectionAlignment a power
+// of two no smaller. Anything else would have the writer pad a section to any size.
+bool ValidAlignments(uint32_t file_alignment, uint32_t section_alignment) {
+  if (!IsPowerOfTwo(file_alignment) || !IsPowerOfTwo(section_alignment)) return false;
+  if (file_alignment > 0x10000 || section_alignment < file_alignment) return false;
+  return file_alignment >= 512 || file_alignment == section_alignment;
+}
+
 Status ReadOptionalHeader(ByteView file, PeImage& image, uint16_t optional_size) {
   const size_t opt = image.optional_header;
   if (optional_size < 2 || !Fits(file.size(), opt, optional_size)) return Damaged(u"optional header beyond the end");
@@ -26,7 +37,47 @@ Status ReadOptionalHeader(ByteView file, PeImage& image, uint16_t optional_size)
   image.directory_count = LoadU32(file, opt + count_offset);
   image.directories = opt + count_offset + 4;
   if (image.directory_count > (optional_size - count_offset - 4) / 8) return Damaged(u"data directories beyond the header");
-  if (image.file_alignment == 0 || image.section_alignment == 0) return Damaged(u"zero alignment");
+  if (!ValidAlignments(image.file_alignment, image.section_alignment)) return Damaged(u"impossible alignment");
+  if (image.size_of_headers > file.size()) return Damaged(u"headers beyond the end");
+  return {};
+}
+
+// Sections that share addresses are no image a loader maps; the readers here would take one
+// section's resources for another's, and a new section placed after the last one would land
+// inside an earlier one.
+Status CheckVirtualRanges(std::vector<PeSection> sections, const PeImage& image) {
+  const auto end = [](const PeSection& section) {
+    return uint64_t{section.virtual_address} + std::max(section.virtual_size, section.raw_size);
+  };
+  std::sort(sections.begin(), sections.end(), [&](const PeSection& a, const PeSection& b) {
+    return a.virtual_address != b.virtual_address ? a.virtual_address < b.virtual_address : end(a) < end(b);
+  });
+  // The headers are loaded first, in the image's first pages.
+  uint64_t free_from = AlignUp(image.size_of_headers, image.section_alignment);
+  for (const PeSection& section : sections) {
+    if (end(section) == section.virtual_address) continue;  // takes no memory
+    if (section.virtual_address < free_from) return Damaged(u"sections overlap in memory");
+    free_from = end(section);
+  }
+  return {};
+}
+
+// The headers hold the section table, and no two sections share bytes of the file: a
+// section rewritten in place would otherwise change another's data, or cut it off.
+Status CheckFileRanges(const PeImage& image) {
+  if (image.size_of_headers < image.section_table + image.sections.size() * kSectionHeaderSize) {
+    return Damaged(u"the headers are smaller than the section table");
+  }
+  std::vector<const PeSection*> stored;
+  for (const PeSection& section : image.sections) {
+    if (section.raw_size != 0) stored.push_back(&section);
+  }
+  std::sort(stored.begin(), stored.end(), [](const PeSection* a, const PeSection* b) { return a->raw_pointer < b->raw_pointer; });
+  uint64_t free_from = image.size_of_headers;
+  for (const PeSection* section : stored) {
+    if (section->raw_pointer < free_from) return Damaged(u"sections overlap in the file");
+    free_from = uint64_t{section->raw_pointer} + section->raw_size;
+  }
   return {};
 }
 
@@ -49,7 +100,8 @@ Status ReadSections(ByteView file, PeImage& image, uint16_t count) {
     }
     image.sections.push_back(section);
   }
-  return {};
+  if (Status file_ranges = CheckFileRanges(image); !file_ranges.Ok()) return file_ranges;
+  return CheckVirtualRanges(image.sections, image);
 }
 
 // GNU linkers keep a COFF symbol table, followed by its string table, after the sections;

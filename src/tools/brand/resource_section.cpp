@@ -8,16 +8,21 @@ namespace {
 
 constexpr uint32_t kResourceCharacteristics = 0x40000040;  // initialized data, readable
 
+uint64_t VirtualEnd(const PeSection& section) {
+  return uint64_t{section.virtual_address} + std::max(section.virtual_size, section.raw_size);
+}
+
+// The section that ends highest in memory (an empty one at the same address as a larger one
+// is not it): a new section goes after it.
 const PeSection* LastSection(const PeImage& image) {
   const PeSection* last = nullptr;
   for (const PeSection& section : image.sections) {
-    if (last == nullptr || section.virtual_address > last->virtual_address) last = &section;
+    if (last == nullptr || VirtualEnd(section) > VirtualEnd(*last) ||
+        (VirtualEnd(section) == VirtualEnd(*last) && section.virtual_address > last->virtual_address)) {
+      last = &section;
+    }
   }
   return last;
-}
-
-uint32_t VirtualEnd(const PeSection& section) {
-  return section.virtual_address + std::max(section.virtual_size, section.raw_size);
 }
 
 // The resources own the whole section (as a resource compiler writes it) and nothing
@@ -66,7 +71,14 @@ Result<Bytes> AppendSection(Bytes file, const PeImage& image, const std::vector<
   }
   if (header + kSectionHeaderSize > first_data) return Failure{u"the PE headers have no room for another section"};
   const PeSection* last = LastSection(image);
-  const auto rva = static_cast<uint32_t>(AlignUp(last ? VirtualEnd(*last) : image.size_of_headers, image.section_alignment));
+  // After every section, and never among the headers (sections that take no memory may
+  // stand anywhere).
+  const uint64_t rva64 =
+      AlignUp(std::max<uint64_t>(last ? VirtualEnd(*last) : 0, image.size_of_headers), image.section_alignment);
+  if (rva64 + AlignUp(BuildResourceSection(entries, 0).size(), image.section_alignment) > UINT32_MAX) {
+    return Failure{u"the image has no room for another section below 4 GiB"};
+  }
+  const auto rva = static_cast<uint32_t>(rva64);
   const auto raw_pointer = static_cast<uint32_t>(AlignUp(file.size(), image.file_alignment));
   const Bytes data = BuildResourceSection(entries, rva);
   std::fill_n(file.begin() + static_cast<ptrdiff_t>(header), kSectionHeaderSize, 0);

@@ -1,6 +1,7 @@
 #include "tools/brand/resource_tree.h"
 
 #include <map>
+#include <set>
 
 namespace zev::brand {
 
@@ -24,13 +25,19 @@ class TreeReader {
  private:
   Status ReadLevel(uint32_t offset, int depth, ResourceKey key, std::vector<ResourceEntry>& out) {
     if (!Fits(limit_ - root_, offset, kDirectoryHeader)) return Damaged(u"directory beyond its section");
+    // A table reached twice would list its resources twice, or a few tables each other's
+    // entries a million times.
+    if (!tables_.insert(offset).second) return Damaged(u"a directory table is used twice");
     const size_t at = root_ + offset;
     const size_t count = size_t{LoadU16(file_, at + 12)} + LoadU16(file_, at + 14);
     if (!Fits(limit_ - at, kDirectoryHeader, count * kDirectoryEntry)) return Damaged(u"entries beyond their section");
+    std::set<ResourceName> names;
     for (size_t i = 0; i < count; ++i) {
       const size_t entry = at + kDirectoryHeader + i * kDirectoryEntry;
       Result<ResourceName> name = ReadName(LoadU32(file_, entry));
       if (!name.Ok()) return name.TakeFailure();
+      // Windows finds one of them; written back, one would be lost.
+      if (!names.insert(*name).second) return Damaged(u"the same type, name or language twice in one table");
       if (depth == 0) key.type = *name;
       if (depth == 1) key.name = *name;
       if (depth == 2) key.language = name->id;
@@ -55,12 +62,14 @@ class TreeReader {
     return name;
   }
 
-  Status ReadData(uint32_t offset, const ResourceKey& key, std::vector<ResourceEntry>& out) const {
+  Status ReadData(uint32_t offset, const ResourceKey& key, std::vector<ResourceEntry>& out) {
     if (!Fits(limit_ - root_, offset, kDataEntry)) return Damaged(u"data entry beyond its section");
+    if (!data_entries_.insert(offset).second) return Damaged(u"a data entry is used twice");
     const size_t at = root_ + offset;
     const uint32_t rva = LoadU32(file_, at);
     const uint32_t size = LoadU32(file_, at + 4);
-    const std::optional<size_t> data = RvaToOffset(image_, rva, size);
+    // Empty data has no bytes to find (a section written for it may end where it begins).
+    const std::optional<size_t> data = size == 0 ? std::optional<size_t>(0) : RvaToOffset(image_, rva, size);
     if (!data) return Damaged(u"resource data outside the file");
     const auto begin = file_.begin() + static_cast<ptrdiff_t>(*data);
     out.push_back({.key = key, .code_page = LoadU32(file_, at + 8), .data = Bytes(begin, begin + size)});
@@ -71,6 +80,8 @@ class TreeReader {
   const PeImage& image_;
   size_t root_;
   size_t limit_;
+  std::set<uint32_t> tables_;
+  std::set<uint32_t> data_entries_;
 };
 
 using Languages = std::map<uint16_t, const ResourceEntry*>;

@@ -39,10 +39,14 @@ std::string ResolvedPath(const std::string& path) {
 }  // namespace
 
 Result<Bytes> ReadWholeFile(const std::u16string& path) {
-  os::FileDescriptor file(::open(Utf16ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC));
+  // Without blocking, so that a FIFO without a writer is refused at once instead of holding
+  // the command for ever; only a regular file is read (a FIFO or a device may never end).
+  os::FileDescriptor file(::open(Utf16ToUtf8(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat status {};
   if (!file || ::fstat(file.Get(), &status) != 0) return SystemFailure(u"cannot read ", path, errno);
   if (S_ISDIR(status.st_mode)) return SystemFailure(u"cannot read ", path, EISDIR);
+  if (!S_ISREG(status.st_mode)) return Failure{u"cannot read " + path + u": not a regular file"};
+  ::fcntl(file.Get(), F_SETFL, 0);
   Bytes bytes;
   for (;;) {
     uint8_t chunk[1 << 16];

@@ -13,6 +13,10 @@ using namespace zip;
 
 Failure NotAZip(const char16_t* why) { return Failure{std::u16string(u"not a jar (zip) file: ") + why}; }
 
+// No file has offsets beyond this; below it, offsets and the differences between them are
+// computed in 64 signed bits without overflow.
+constexpr uint64_t kOffsetLimit = uint64_t{1} << 62;
+
 bool SignatureAt(ByteView bytes, uint64_t at, uint32_t signature, size_t size) {
   return Fits(bytes.size(), at, size) && LoadU32(bytes, static_cast<size_t>(at)) == signature;
 }
@@ -30,6 +34,9 @@ Result<Directory> ReadZip64Directory(ByteView bytes, size_t end, ZipLayout& layo
     if (LoadU32(bytes, at) != kZip64EndRecord || at + 12 + LoadU64(bytes, at + 4) != locator) continue;
     const Directory directory{.stored = LoadU64(bytes, at + 48), .size = LoadU64(bytes, at + 40), .entries = LoadU64(bytes, at + 32)};
     if (directory.size > at) return NotAZip(u"its zip64 central directory lies before the start");
+    if (directory.stored >= kOffsetLimit || LoadU64(bytes, locator + 8) >= kOffsetLimit) {
+      return NotAZip(u"its zip64 offsets lie beyond any file");
+    }
     layout.zip64 = true;
     layout.offsets.push_back({at + 48, true});
     layout.offsets.push_back({locator + 8, true});
@@ -83,6 +90,7 @@ Result<size_t> CheckEntry(ByteView bytes, size_t entry, size_t directory_end, Zi
   const std::optional<ZipOffsetField> field = length <= directory_end - entry ? LocalOffsetField(bytes, entry) : std::nullopt;
   if (!field) return NotAZip(u"a central directory entry is damaged");
   const uint64_t stored = field->wide ? LoadU64(bytes, field->at) : LoadU32(bytes, field->at);
+  if (stored >= kOffsetLimit) return NotAZip(u"an entry's local header offset lies beyond any file");
   const int64_t local = static_cast<int64_t>(stored) + layout.origin;
   if (local < 0 || !SignatureAt(bytes, static_cast<uint64_t>(local), kLocalHeader, kLocalHeaderSize) ||
       LoadU16(bytes, static_cast<size_t>(local) + 26) != name_length ||

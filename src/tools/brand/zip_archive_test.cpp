@@ -73,6 +73,26 @@ TEST(ZipArchive, AnEmptyArchiveIsAnArchive) {
   EXPECT_EQ(layout->entries, 0u);
 }
 
+// One entry whose local header offset is kept in its zip64 extra field, as `offset`.
+std::string ZipWithZip64Offset(uint64_t offset) {
+  Bytes local, central, end;
+  AppendU32(local, 0x04034B50);
+  local.resize(26, 0);
+  AppendU16(local, 1), AppendU16(local, 0), local.push_back('a');
+  AppendU32(central, 0x02014B50);
+  central.resize(28, 0);
+  AppendU16(central, 1), AppendU16(central, 12);
+  central.resize(42, 0);
+  AppendU32(central, 0xFFFFFFFF), central.push_back('a');
+  AppendU16(central, 1), AppendU16(central, 8);
+  for (int i = 0; i < 8; ++i) central.push_back(static_cast<uint8_t>(offset >> (8 * i)));
+  AppendU32(end, 0x06054B50);
+  AppendU32(end, 0), AppendU16(end, 1), AppendU16(end, 1);
+  AppendU32(end, static_cast<uint32_t>(central.size())), AppendU32(end, static_cast<uint32_t>(local.size()));
+  AppendU16(end, 0);
+  return ToText(local) + ToText(central) + ToText(end);
+}
+
 TEST(ZipArchive, RefusesWhatIsNoZipArchive) {
   const std::string good = test::EncodeZip(kFiles);
   const size_t directory = good.find("PK\x01\x02");
@@ -93,6 +113,9 @@ TEST(ZipArchive, RefusesWhatIsNoZipArchive) {
       {.bytes = with(end + 12, std::string("\xFF\xFF\x00\x00", 4)), .reason = "before the start"},
       {.bytes = good.substr(end), .reason = "before the start"},
       {.bytes = with(end + 16, std::string(1, static_cast<char>(good[end + 16] + 1))), .reason = "local header is not where"},
+      // 16 bytes before the archive, and an entry whose zip64 offset, 2^63 - 8, overflowed
+      // once added to them.
+      {.bytes = std::string(16, 'J') + ZipWithZip64Offset((uint64_t{1} << 63) - 8), .reason = "beyond any file"},
   };
   for (const Case& c : cases) {
     const Result<ZipLayout> layout = ReadZipLayout(ToBytes(c.bytes));

@@ -1,6 +1,7 @@
 #include "tools/inspect/ini_check.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "config/ini_keys.h"
 #include "config/launcher_configuration.h"
@@ -18,6 +19,21 @@ namespace zev::inspect {
 namespace {
 
 char16_t Folded(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
+
+// The names met so far, as the launcher matches them (ASCII letters folded): a file of many
+// keys is checked in time that grows with its size, not with its square.
+class NamesSeen {
+ public:
+  // False when the name was met before.
+  bool FirstTime(std::u16string_view name) {
+    std::u16string folded(name);
+    for (char16_t& c : folded) c = Folded(c);
+    return names_.insert(std::move(folded)).second;
+  }
+
+ private:
+  std::unordered_set<std::u16string> names_;
+};
 
 std::u16string Bracketed(const std::u16string& name) { return name.empty() ? name : u"[" + name + u"]"; }
 
@@ -97,16 +113,13 @@ void CheckSection(const std::u16string& ini_path, const std::u16string& section,
                                                    : u"the launcher reads no section [" + section + u"]"});
     return;
   }
-  std::vector<std::u16string> seen;
+  NamesSeen seen;
   for (const std::u16string& key : os::GetProfileKeyNames(section, ini_path)) {
-    const bool again =
-        std::any_of(seen.begin(), seen.end(), [&](const std::u16string& earlier) { return EqualsIgnoringCase(earlier, key); });
-    if (again) {
+    if (!seen.FirstTime(key)) {
       findings.push_back({.kind = IniFinding::Kind::kRepeated, .section = section, .key = key,
                           .text = u"\"" + key + u"\" appears again in [" + section + u"]: only the first counts"});
       continue;
     }
-    seen.push_back(key);
     CheckKey(section, meant, plus, key, findings);
   }
 }
@@ -200,27 +213,34 @@ std::u16string ValueProblem(std::u16string_view key, std::u16string_view value) 
 
 }  // namespace
 
-size_t EditDistance(std::u16string_view a, std::u16string_view b) {
+size_t EditDistance(std::u16string_view a, std::u16string_view b, size_t limit) {
   std::vector<size_t> row(b.size() + 1);
   for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
   for (size_t i = 1; i <= a.size(); ++i) {
     size_t diagonal = row[0];
     row[0] = i;
+    size_t smallest = row[0];
     for (size_t j = 1; j <= b.size(); ++j) {
       const size_t above = row[j];
       const size_t change = diagonal + (Folded(a[i - 1]) == Folded(b[j - 1]) ? 0 : 1);
       row[j] = std::min({above + 1, row[j - 1] + 1, change});
       diagonal = above;
+      smallest = std::min(smallest, row[j]);
     }
+    // No later row is smaller than this one's smallest entry.
+    if (smallest >= limit) return limit;
   }
-  return row[b.size()];
+  return std::min(row[b.size()], limit);
 }
 
 std::u16string ClosestName(std::u16string_view name, const std::vector<std::u16string_view>& candidates) {
   std::u16string_view best;
   size_t best_distance = SIZE_MAX;
   for (std::u16string_view candidate : candidates) {
-    const size_t distance = EditDistance(name, candidate);
+    // The distance is at least the difference in length: such a candidate cannot be closer.
+    const size_t apart = name.size() > candidate.size() ? name.size() - candidate.size() : candidate.size() - name.size();
+    if (apart >= best_distance) continue;
+    const size_t distance = EditDistance(name, candidate, best_distance);
     if (distance < best_distance) {
       best = candidate;
       best_distance = distance;
@@ -241,17 +261,14 @@ std::vector<IniFinding> CheckValue(std::u16string_view section, std::u16string_v
 
 std::vector<IniFinding> CheckIniFile(const std::u16string& ini_path) {
   std::vector<IniFinding> findings;
-  std::vector<std::u16string> seen;
+  NamesSeen seen;
   for (const std::u16string& section : IniFileStore(ini_path).GetSectionNames()) {
-    const bool again = std::any_of(seen.begin(), seen.end(),
-                                   [&](const std::u16string& earlier) { return EqualsIgnoringCase(earlier, section); });
-    if (again) {
+    if (!seen.FirstTime(section)) {
       findings.push_back({.kind = IniFinding::Kind::kRepeated,
                           .section = section,
                           .text = u"[" + section + u"] appears again: only its first occurrence is read"});
       continue;
     }
-    seen.push_back(section);
     CheckSection(ini_path, section, findings);
   }
   return findings;

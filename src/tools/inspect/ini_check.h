@@ -2,6 +2,7 @@
 // (with the known name they are closest to), keys in a section they are not read from, and
 // values a key cannot take.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,7 +13,7 @@ struct IniFinding {
   enum class Kind {
     kUnknownSection, kUnknownKey, kWrongSection, kRepeated, kValue,
     // What the start itself runs into:
-    kIniName, kVersionLimits, kRuntimeVersion, kClassPathEntry, kLibraryFolder, kSplashImage,
+    kIniName, kFileNotRead, kVersionLimits, kRuntimeVersion, kClassPathEntry, kLibraryFolder, kSplashImage,
     // Advice: what the launcher never looks at itself (class files, the file's encoding).
     kSingleInstance, kEncoding,
   };
@@ -30,11 +31,12 @@ struct IniFinding {
 // The findings of the INI file at `ini_path`, in file order: names first, then values.
 std::vector<IniFinding> CheckIniFile(const std::u16string& ini_path);
 
+
 // The findings for one value of a known key; none when the launcher reads it as meant.
 std::vector<IniFinding> CheckValue(std::u16string_view section, std::u16string_view key, std::u16string_view value);
 
-// Levenshtein distance with ASCII letters folded to one case.
-size_t EditDistance(std::u16string_view a, std::u16string_view b);
+// Levenshtein distance with ASCII letters folded to one case; `limit` when it is that or more.
+size_t EditDistance(std::u16string_view a, std::u16string_view b, size_t limit = SIZE_MAX);
 
 // The candidate closest to `name` when it is close enough to be a misspelling of it.
 std::u16string ClosestName(std::u16string_view name, const std::vector<std::u16string_view>& candidates);

@@ -18,6 +18,7 @@
 #include "os/folders.h"
 #include "os/local_time.h"
 #include "os/module.h"
+#include "os/profile.h"
 #include "os/text.h"
 #include "runtime/discovery.h"
 #include "runtime/jre_not_found_dialog.h"
@@ -318,6 +319,12 @@ std::vector<IniFinding> StartProblems(const StartPlan& plan) {
                                         plan.ini_in_other_case + u" differs from that name only in letter case, "
                                         u"which counts here: rename it to " +
                                         std::u16string(FileNameOf(plan.context.ini_path.value_or(u""), kNativePathStyle))));
+  }
+  if (plan.ini_refusal != os::ProfileRefusal::kNone) {
+    problems.push_back(StartProblem(Kind::kFileNotRead, u"", u"",
+                                    plan.context.ini_path.value_or(u"") + u" " +
+                                        std::u16string(os::DescribeProfileRefusal(plan.ini_refusal)) +
+                                        u": the launcher reads it as empty, as if every setting were missing"));
   }
   const LauncherSettings& settings = plan.settings;
   if (plan.version_limits_contradict) {

@@ -24,6 +24,7 @@ std::u16string FindingKind(IniFinding::Kind kind) {
     case IniFinding::Kind::kRepeated: return u"repeated";
     case IniFinding::Kind::kValue: return u"value";
     case IniFinding::Kind::kIniName: return u"INI file name";
+    case IniFinding::Kind::kFileNotRead: return u"file not read";
     case IniFinding::Kind::kVersionLimits: return u"version limits";
     case IniFinding::Kind::kRuntimeVersion: return u"runtime version";
     case IniFinding::Kind::kClassPathEntry: return u"class path entry";
