@@ -3,7 +3,11 @@
 #endif
 #include "os/process.h"
 
+#include <vector>
+
+#include "os/handles_win.h"
 #include "os/win32.h"
+#include "util/command_quoting.h"
 
 namespace zev::os {
 
@@ -31,6 +35,95 @@ ChildProcess StartWithOwnCommandLine(std::u16string_view program, const std::vec
   }
   ::CloseHandle(info.hThread);
   return ChildProcess(reinterpret_cast<intptr_t>(info.hProcess));
+}
+
+namespace {
+
+// The attribute list that names the only handles the child inherits.
+class InheritedHandles {
+ public:
+  explicit InheritedHandles(std::vector<HANDLE> handles) : handles_(std::move(handles)) {
+    SIZE_T size = 0;
+    ::InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    storage_.resize(size);
+    list_ = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data());
+    if (!::InitializeProcThreadAttributeList(list_, 1, 0, &size)) {
+      list_ = nullptr;
+      return;
+    }
+    if (!::UpdateProcThreadAttribute(list_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_.data(),
+                                     handles_.size() * sizeof(HANDLE), nullptr, nullptr)) {
+      ::DeleteProcThreadAttributeList(list_);
+      list_ = nullptr;
+    }
+  }
+  ~InheritedHandles() {
+    if (list_ != nullptr) ::DeleteProcThreadAttributeList(list_);
+  }
+  InheritedHandles(const InheritedHandles&) = delete;
+  InheritedHandles& operator=(const InheritedHandles&) = delete;
+
+  LPPROC_THREAD_ATTRIBUTE_LIST List() const { return list_; }
+
+ private:
+  std::vector<HANDLE> handles_;
+  std::vector<unsigned char> storage_;
+  LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
+};
+
+KernelHandle OpenNullDevice() {
+  SECURITY_ATTRIBUTES inheritable{.nLength = sizeof(SECURITY_ATTRIBUTES), .lpSecurityDescriptor = nullptr,
+                                  .bInheritHandle = TRUE};
+  return KernelHandle(::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    &inheritable, OPEN_EXISTING, 0, nullptr));
+}
+
+// CreateProcessW with the flags of a detached start; a job that forbids breaking away
+// refuses CREATE_BREAKAWAY_FROM_JOB with ERROR_ACCESS_DENIED, and the child then stays in it.
+bool CreateDetached(std::u16string& command_line, const std::u16string& program, STARTUPINFOEXW& startup,
+                    PROCESS_INFORMATION& info) {
+  constexpr DWORD kFlags = DETACHED_PROCESS | IDLE_PRIORITY_CLASS | EXTENDED_STARTUPINFO_PRESENT;
+  for (const DWORD breakaway : {static_cast<DWORD>(CREATE_BREAKAWAY_FROM_JOB), static_cast<DWORD>(0)}) {
+    if (::CreateProcessW(W(program), W(command_line.data()), nullptr, nullptr, TRUE, kFlags | breakaway, nullptr,
+                         nullptr, &startup.StartupInfo, &info)) {
+      return true;
+    }
+    if (::GetLastError() != ERROR_ACCESS_DENIED) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<uint32_t> StartDetachedProcess(const DetachedStart& start, uint32_t& error) {
+  std::vector<std::u16string> words{start.program};
+  words.insert(words.end(), start.arguments.begin(), start.arguments.end());
+  std::u16string command_line = JoinWindowsCommandLine(words);
+  const KernelHandle null_device = OpenNullDevice();
+  if (!null_device) {
+    error = ::GetLastError();
+    return std::nullopt;
+  }
+  std::vector<HANDLE> handles{null_device.Get()};
+  const HANDLE lock = start.lock != nullptr && start.lock->Held() ? reinterpret_cast<HANDLE>(start.lock->Native()) : nullptr;
+  if (lock != nullptr) {
+    ::SetHandleInformation(lock, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    handles.push_back(lock);
+  }
+  const InheritedHandles inherited(handles);
+  STARTUPINFOEXW startup{};
+  startup.StartupInfo.cb = sizeof startup;
+  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  startup.StartupInfo.hStdInput = startup.StartupInfo.hStdOutput = startup.StartupInfo.hStdError = null_device.Get();
+  startup.lpAttributeList = inherited.List();
+  PROCESS_INFORMATION info{};
+  const bool started = inherited.List() != nullptr && CreateDetached(command_line, start.program, startup, info);
+  if (!started) error = ::GetLastError();
+  if (lock != nullptr) ::SetHandleInformation(lock, HANDLE_FLAG_INHERIT, 0);
+  if (!started) return std::nullopt;
+  ::CloseHandle(info.hThread);
+  ::CloseHandle(info.hProcess);
+  return static_cast<uint32_t>(info.dwProcessId);
 }
 
 }  // namespace zev::os

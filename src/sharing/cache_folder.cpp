@@ -14,20 +14,31 @@ bool CreatedOrThere(std::u16string_view folder) {
   return error == 0 || error == os::kErrorAlreadyExists;
 }
 
-// The root may be a link (a cache kept on another disk) and may be shared when it is
-// sticky: nobody can then rename or replace the folders of others in it.
+// The root may be a link (a cache kept on another disk).
 bool IsSafeRoot(std::u16string_view root) {
   const auto info = os::QueryFileInfo(ApplyLongPathRule(root), true);
-  return info && info->kind == os::FileKind::kDirectory && (!info->writable_by_others || info->sticky);
+  return info && IsSafeCacheRoot(*info);
 }
 
 bool IsOwnFolder(std::u16string_view folder) {
   const auto info = os::QueryFileInfo(ApplyLongPathRule(folder), false);
-  return info && info->kind == os::FileKind::kDirectory && !info->link && info->owned_by_user &&
-         !info->writable_by_others;
+  return info && IsOwnCacheLevel(*info);
 }
 
 }  // namespace
+
+// The owner of a folder may rename what lies in it, and so may the owner of a sticky one
+// whatever the sticky bit says: another user owning the root could swap the product
+// folder for one of theirs while the VM opens the archive. Root, or the user, as that
+// owner takes nothing from the user that they do not have already.
+bool IsSafeCacheRoot(const os::FileInfo& root) {
+  if (root.kind != os::FileKind::kDirectory || (!root.owned_by_user && !root.owned_by_root)) return false;
+  return !root.writable_by_others || root.sticky;
+}
+
+bool IsOwnCacheLevel(const os::FileInfo& level) {
+  return level.kind == os::FileKind::kDirectory && !level.link && level.owned_by_user && !level.writable_by_others;
+}
 
 std::u16string CacheFolderIn(std::u16string_view root, std::u16string_view product_name,
                              std::u16string_view product_code) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "os/file_info.h"
+
 namespace zev {
 
 // The longest archive path handed to the VM. Windows: below MAX_PATH, since a VM that
@@ -26,10 +28,17 @@ std::u16string CacheFolderIn(std::u16string_view root, std::u16string_view produ
                              std::u16string_view product_code);
 
 // Creates the missing folders from the root down, each for this user only, and checks
-// that nobody else can put files where the VM will map them: POSIX, the root a folder
-// that others may not write to (or a sticky one, like /tmp), and the levels below it
-// folders of this user that only the user may write to, not links. False when a folder
-// cannot be created or fails the check.
+// that nobody else can put files where the VM will map them, or rename the folders that
+// lead there: POSIX, the root a folder of this user or of root that others may not write
+// to unless it is sticky (like /tmp; the owner of a sticky folder may still rename the
+// entries of others in it, so another user's never counts); the levels below it folders
+// of this user that only the user may write to, not links. False when a folder cannot be created or fails the
+// check.
 bool PrepareCacheFolder(std::u16string_view root, std::u16string_view folder);
+
+// The two checks on a folder's facts: the root (as its links lead), and a level below it
+// (the name itself, not followed).
+bool IsSafeCacheRoot(const os::FileInfo& root);
+bool IsOwnCacheLevel(const os::FileInfo& level);
 
 }  // namespace zev

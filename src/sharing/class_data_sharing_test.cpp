@@ -5,6 +5,12 @@
 #include <algorithm>
 
 #include "sharing/cache_folder.h"
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/other_user_posix.h"
+#endif
 #include "support/archive_image.h"
 #include "support/runtime_folders.h"
 #include "support/test_support.h"
@@ -354,6 +360,39 @@ TEST_F(SharingStep, CacheOthersCanWriteToIsNotUsed) {
   EXPECT_EQ(Run(), Texts{});
   fs::permissions(cache_root_, fs::perms::all | fs::perms::sticky_bit);
   EXPECT_FALSE(Run().empty());
+}
+
+// The owner of a sticky folder may rename the entries of others in it: a cache root of
+// another user never counts, sticky or not.
+TEST_F(SharingStep, CacheRootOfAnotherUserIsNotUsed) {
+  std::string reason;
+  const std::optional<uid_t> other = OtherUserId(&reason);
+  if (!other) {
+    GTEST_SKIP() << reason;
+  }
+  StageJdk("17.0.9");
+  struct Case {
+    const char* name;
+    mode_t mode;
+    bool other_owner;
+    bool shared;
+  };
+  const Case cases[] = {
+      {.name = "another user's, sticky and open to all", .mode = 01777, .other_owner = true, .shared = false},
+      {.name = "another user's, closed to others", .mode = 0755, .other_owner = true, .shared = false},
+      {.name = "root's, sticky and open to all", .mode = 01777, .other_owner = false, .shared = true},
+  };
+  for (const Case& c : cases) {
+    FreshCache();
+    fs::create_directories(cache_root_);
+    // Root made the product folder the user's own, as the user would have made it before.
+    fs::create_directories(CacheFolder());
+    ASSERT_EQ(::chmod(cache_root_.c_str(), c.mode), 0);
+    if (c.other_owner) {
+      ASSERT_EQ(::chown(cache_root_.c_str(), *other, *other), 0);
+    }
+    EXPECT_EQ(Run().empty(), !c.shared) << c.name;
+  }
 }
 
 TEST_F(SharingStep, LinkInPlaceOfTheArchiveIsReplaced) {
