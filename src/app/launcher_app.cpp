@@ -63,6 +63,7 @@ class ExitReporter : public VmExitListener {
  public:
   void Exit(int32_t code) override {
     os::Trace(u"exit ", code, u" (the VM was ended: System.exit or a runtime report)");
+    RunPendingSharingEnd();  // System.exit never returns to the spine's own end
     const StartupReports& reports = StartupReports::Process();
     // The helper's report is captured only while the main class is checked, before main.
     if (code == 0 || !reports.CapturesHelper()) return;
@@ -148,13 +149,16 @@ JavaMainCallbacks LauncherApp::MainThreadCallbacks() {
   return callbacks;
 }
 
-// With "Class Data Sharing=auto" the VM maps (or writes) the application's archive; its
-// options come after every configured one.
+// With "Class Data Sharing=auto" the VM maps (or records, or writes) the application's
+// archive; its options come after every configured one. What is left for the VM's end runs
+// once the VM has ended.
 void LauncherApp::AddClassDataSharing() {
   if (!context.ini_path || !ReadClassDataSharingAuto(*context.ini_path)) return;
   const SharingRequest request =
       SharingRequestFor(context.module_path, settings, runtime.jvm_library_path, launch.options.Entries());
-  for (const std::u16string& option : ClassDataSharingOptions(request)) launch.options.Append(option);
+  SharingPlan plan = PlanClassDataSharing(request);
+  for (const std::u16string& option : plan.options) launch.options.Append(option);
+  SetPendingSharingEnd(std::move(plan.end));
 }
 
 int32_t LauncherApp::RunJavaProgram() {
@@ -229,6 +233,7 @@ int32_t RunLauncher() {
     if (!ready) os::Trace(u"the start ends before the runtime is used");
     code = ready ? app.Run() : -1;
   }
+  RunPendingSharingEnd();  // the VM is gone with the LauncherApp
   os::Trace(u"exit ", code);
   return code;
 }

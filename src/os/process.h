@@ -49,13 +49,15 @@ struct DetachedStart {
   std::u16string program{};                  // a path; no search
   std::vector<std::u16string> arguments{};   // the words after the program's name
   const FileLock* lock = nullptr;            // handed over: the child holds it while it runs
+  std::vector<std::u16string> removed_variables{};  // environment variables the child does not get
 };
 
 // Starts the program detached from this process and from whatever waits for it: standard
 // streams on the null device, no other descriptor or handle of this process but the lock,
-// the lowest priority, not waited for. Linux: a session of its own (setsid), nice 19,
-// every signal at its default and none blocked, the environment without NOTIFY_SOCKET (a
-// service manager's socket is this process's to speak on). Windows: DETACHED_PROCESS and
+// the lowest priority, not waited for, this process's environment without the variables
+// named. Linux: a session of its own (setsid), nice 19, every signal at its default and
+// none blocked, and NOTIFY_SOCKET removed too (a service manager's socket is this
+// process's to speak on). Windows: DETACHED_PROCESS and
 // IDLE_PRIORITY_CLASS, so no console and no console window, and CREATE_BREAKAWAY_FROM_JOB
 // where the job allows it (a job that ends with this process would end the child too).
 // The child's process id; nothing when it could not be started, with the platform's

@@ -89,11 +89,19 @@ struct SpawnSetting {
   SpawnSetting& operator=(const SpawnSetting&) = delete;
 };
 
-// The environment without the service manager's notification socket.
-std::vector<char*> DetachedEnvironment() {
+bool IsNamed(const char* entry, const std::string& name) {
+  return std::strncmp(entry, name.c_str(), name.size()) == 0 && entry[name.size()] == '=';
+}
+
+// The environment without the variables named and the service manager's notification socket.
+std::vector<char*> DetachedEnvironment(const std::vector<std::u16string>& removed) {
+  std::vector<std::string> names{"NOTIFY_SOCKET"};
+  for (const std::u16string& name : removed) names.push_back(Utf16ToUtf8(name));
   std::vector<char*> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (std::strncmp(*entry, "NOTIFY_SOCKET=", 14) != 0) environment.push_back(*entry);
+    bool keep = true;
+    for (const std::string& name : names) keep = keep && !IsNamed(*entry, name);
+    if (keep) environment.push_back(*entry);
   }
   environment.push_back(nullptr);
   return environment;
@@ -138,7 +146,7 @@ std::optional<uint32_t> StartDetachedProcess(const DetachedStart& start, uint32_
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  std::vector<char*> environment = DetachedEnvironment();
+  std::vector<char*> environment = DetachedEnvironment(start.removed_variables);
   // A copy above the standard numbers, so that moving it to 3 is a real dup2 (which clears
   // close-on-exec) whatever number the lock has now.
   FileDescriptor lock;

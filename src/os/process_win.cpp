@@ -71,6 +71,27 @@ class InheritedHandles {
   LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
 };
 
+// This process's environment block without the variables named (compared without regard
+// to case, as Windows names are); "=C:"-style entries stay.
+std::u16string EnvironmentWithout(const std::vector<std::u16string>& removed) {
+  std::u16string block;
+  wchar_t* strings = ::GetEnvironmentStringsW();
+  if (strings == nullptr) return block;
+  for (const wchar_t* entry = strings; *entry != L'\0'; entry += ::lstrlenW(entry) + 1) {
+    const std::u16string text = FromW(entry);
+    bool keep = true;
+    for (const std::u16string& name : removed) {
+      keep = keep && !(text.size() > name.size() && text[name.size()] == u'=' &&
+                       ::CompareStringOrdinal(W(text.data()), static_cast<int>(name.size()), W(name), static_cast<int>(name.size()), TRUE) == CSTR_EQUAL);
+    }
+    if (keep) block.append(text).push_back(u'\0');
+  }
+  ::FreeEnvironmentStringsW(strings);
+  if (block.empty()) block.push_back(u'\0');
+  block.push_back(u'\0');
+  return block;
+}
+
 KernelHandle OpenNullDevice() {
   SECURITY_ATTRIBUTES inheritable{.nLength = sizeof(SECURITY_ATTRIBUTES), .lpSecurityDescriptor = nullptr,
                                   .bInheritHandle = TRUE};
@@ -80,12 +101,13 @@ KernelHandle OpenNullDevice() {
 
 // CreateProcessW with the flags of a detached start; a job that forbids breaking away
 // refuses CREATE_BREAKAWAY_FROM_JOB with ERROR_ACCESS_DENIED, and the child then stays in it.
-bool CreateDetached(std::u16string& command_line, const std::u16string& program, STARTUPINFOEXW& startup,
-                    PROCESS_INFORMATION& info) {
-  constexpr DWORD kFlags = DETACHED_PROCESS | IDLE_PRIORITY_CLASS | EXTENDED_STARTUPINFO_PRESENT;
+bool CreateDetached(std::u16string& command_line, const std::u16string& program, std::u16string& environment,
+                    STARTUPINFOEXW& startup, PROCESS_INFORMATION& info) {
+  constexpr DWORD kFlags =
+      DETACHED_PROCESS | IDLE_PRIORITY_CLASS | EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT;
   for (const DWORD breakaway : {static_cast<DWORD>(CREATE_BREAKAWAY_FROM_JOB), static_cast<DWORD>(0)}) {
-    if (::CreateProcessW(W(program), W(command_line.data()), nullptr, nullptr, TRUE, kFlags | breakaway, nullptr,
-                         nullptr, &startup.StartupInfo, &info)) {
+    if (::CreateProcessW(W(program), W(command_line.data()), nullptr, nullptr, TRUE, kFlags | breakaway,
+                         environment.data(), nullptr, &startup.StartupInfo, &info)) {
       return true;
     }
     if (::GetLastError() != ERROR_ACCESS_DENIED) return false;
@@ -117,7 +139,9 @@ std::optional<uint32_t> StartDetachedProcess(const DetachedStart& start, uint32_
   startup.StartupInfo.hStdInput = startup.StartupInfo.hStdOutput = startup.StartupInfo.hStdError = null_device.Get();
   startup.lpAttributeList = inherited.List();
   PROCESS_INFORMATION info{};
-  const bool started = inherited.List() != nullptr && CreateDetached(command_line, start.program, startup, info);
+  std::u16string environment = EnvironmentWithout(start.removed_variables);
+  const bool started =
+      inherited.List() != nullptr && CreateDetached(command_line, start.program, environment, startup, info);
   if (!started) error = ::GetLastError();
   if (lock != nullptr) ::SetHandleInformation(lock, HANDLE_FLAG_INHERIT, 0);
   if (!started) return std::nullopt;
