@@ -38,9 +38,11 @@ void NotStarted(const ArchiveAssembly& assembly, std::u16string_view why) {
 
 void StartAssembler(const ArchiveAssembly& assembly) {
   if (!HasRecord(assembly.record)) return NotStarted(assembly, u"the VM recorded nothing");
-  std::optional<os::FileLock> lock = os::FileLock::TryAcquire(ApplyLongPathRule(assembly.lock));
+  std::optional<os::FileLock> lock = os::FileLock::TryAcquire(ApplyLongPathRule(assembly.slot.LockPath()));
   if (!lock) return NotStarted(assembly, u"another start holds the archive's lock (its assembler runs)");
-  if (ArchiveStateOf(assembly.archive, assembly.kind) == ArchiveState::kUsable) {
+  // Another start's assembler may have finished meanwhile: its archive waits to be moved in.
+  if (ArchiveStateOf(assembly.slot.ArchivePath(), assembly.slot.kind) == ArchiveState::kUsable ||
+      HasWrittenArchive(assembly.slot)) {
     lock->RemoveAndRelease();
     return NotStarted(assembly, u"the archive is there already");
   }

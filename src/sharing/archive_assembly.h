@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "sharing/archive_header.h"
+#include "sharing/archive_store.h"
 
 namespace zev {
 
@@ -20,9 +20,7 @@ struct ArchiveAssembly {
   std::vector<std::u16string> arguments{};  // -Xshare:dump and what fits the archive to the program
   std::u16string record{};                  // the class list the program's VM writes
   std::u16string output{};                  // the temporary name the assembler writes
-  std::u16string archive{};                 // the archive's own name
-  std::u16string lock{};                    // the key's lock file
-  ArchiveKind kind = ArchiveKind::kStatic;
+  ArchiveSlot slot{};                       // the archive's key, name and lock file
 };
 
 struct SharingEnd {

@@ -47,6 +47,11 @@ bool RemoveUnheldLock(const ArchiveSlot& slot, const std::u16string& name) {
   return true;
 }
 
+bool IsWrittenArchive(const ArchiveSlot& slot, const std::u16string& name, const ArchiveFileName& file) {
+  return file.key == slot.key && file.role == ArchiveFileRole::kTemporary &&
+         ArchiveStateOf(ApplyLongPathRule(slot.PathOf(name)), slot.kind) == ArchiveState::kUsable;
+}
+
 bool IsMarkerOfGoneProcess(const ArchiveFileName& file) {
   return file.role == ArchiveFileRole::kInUseMarker && file.process != os::CurrentProcessId() &&
          !os::ProcessRuns(file.process);
@@ -80,12 +85,18 @@ ArchiveState ArchiveStateOf(std::u16string_view path, ArchiveKind kind) {
   return ArchiveState::kUsable;
 }
 
+bool HasWrittenArchive(const ArchiveSlot& slot) {
+  for (const auto& [name, file] : OwnFiles(slot)) {
+    if (IsWrittenArchive(slot, name, file)) return true;
+  }
+  return false;
+}
+
 bool AdoptWrittenArchive(const ArchiveSlot& slot) {
   std::u16string adopted;
   for (const auto& [name, file] : OwnFiles(slot)) {
-    if (file.key != slot.key || file.role != ArchiveFileRole::kTemporary) continue;
+    if (!IsWrittenArchive(slot, name, file)) continue;
     const std::u16string path = ApplyLongPathRule(slot.PathOf(name));
-    if (ArchiveStateOf(path, slot.kind) != ArchiveState::kUsable) continue;
     if (os::FlushFileData(path) && os::MoveFileOver(path, ApplyLongPathRule(slot.ArchivePath()))) {
       adopted = name;
       break;

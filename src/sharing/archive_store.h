@@ -48,6 +48,9 @@ ArchiveState ArchiveStateOf(std::u16string_view path, ArchiveKind kind);
 // archive was moved.
 bool AdoptWrittenArchive(const ArchiveSlot& slot);
 
+// Whether a complete temporary archive of the slot's key waits to be moved into place.
+bool HasWrittenArchive(const ArchiveSlot& slot);
+
 // Removes the launcher's files of this executable other than the slot's archive: every
 // other key's archive, temporary file, training record, in-use marker and lock file (one
 // that an assembler holds stays), and the slot's own temporary files and training records

@@ -241,8 +241,7 @@ SharingPlan AutoCreatePlan(const SharingRequest& request, const FormOptions& for
 ArchiveAssembly AssemblyOf(const SharingRequest& request, const FormOptions& form, const ArchiveSlot& slot,
                            const OptionScan& scan, const std::u16string& temporary) {
   ArchiveAssembly assembly{.java = JavaLauncherOf(request.jvm_library_path), .arguments = scan.assembly_options,
-                           .record = temporary + u".config", .output = temporary, .archive = slot.ArchivePath(),
-                           .lock = slot.LockPath(), .kind = slot.kind};
+                           .record = temporary + u".config", .output = temporary, .slot = slot};
   assembly.arguments.emplace_back(u"-Xshare:dump");
   for (std::u16string_view extra : form.assembly_extra) assembly.arguments.emplace_back(extra);
   assembly.arguments.push_back(u"-XX:SharedClassListFile=" + assembly.record);
