@@ -145,6 +145,8 @@ std::optional<uint32_t> StartDetachedProcess(const DetachedStart& start, uint32_
   if (!started) error = ::GetLastError();
   if (lock != nullptr) ::SetHandleInformation(lock, HANDLE_FLAG_INHERIT, 0);
   if (!started) return std::nullopt;
+  // Wine creates the process at normal priority whatever the creation flags say.
+  ::SetPriorityClass(info.hProcess, IDLE_PRIORITY_CLASS);
   ::CloseHandle(info.hThread);
   ::CloseHandle(info.hProcess);
   return static_cast<uint32_t>(info.dwProcessId);
