@@ -66,10 +66,18 @@ class SingleInstanceGuard {
   // the result is true: the launch goes on as an ordinary launcher. Problem() says why.
   bool SetUp(const LaunchContext& context, const std::vector<std::u16string>& java_arguments);
 
+  // SetUp in look-only mode, for the inspector: the role this start would take, found
+  // without creating, taking or changing any shared object, and nothing handed over. False
+  // where a later instance would end with -1 for a reason known beforehand (arguments too
+  // long); the reasons only the first instance can give stay unknown.
+  bool Probe(const LaunchContext& context, const std::vector<std::u16string>& java_arguments);
+
   // SetUp with single instance on, under the given instance name instead of the
   // executable's (the INI file is not read).
   bool SetUpAs(std::u16string_view instance_name, const std::vector<std::u16string>& java_arguments);
 
+  // Whether the INI file asked for single instance (SetUp and Probe read it).
+  bool IsWanted() const { return wanted_; }
   bool IsActive() const { return active_; }
   bool IsFirstInstance() const { return first_; }
   bool IsLaterInstance() const { return active_ && !first_; }
@@ -120,6 +128,7 @@ class SingleInstanceGuard {
   // The later instance ends with -1, for `problem`.
   bool Fail(SingleInstanceProblem problem);
 
+  bool wanted_ = false;
   bool active_ = false;
   bool first_ = false;
   SingleInstanceProblem problem_ = SingleInstanceProblem::kNone;

@@ -9,49 +9,16 @@
 #include <thread>
 
 #include "jvm_launch.h"
+#include "support/inspector.h"
 
 namespace zev::test {
 namespace {
-
-fs::path InspectorBinary() { return LauncherBinary().parent_path() / "zevlaunch-inspect"; }
 
 ProcessResult Inspect(const std::vector<std::string>& words, ProcessOptions options = {}) {
   std::vector<std::string> argv{InspectorBinary().string()};
   argv.insert(argv.end(), words.begin(), words.end());
   options.environment["LC_ALL"] = "en_US.UTF-8";
   return RunProcess(argv, options);
-}
-
-// The strings of the JSON array named `key` (the inspector's own output, so a small reader
-// does: no nesting inside the array).
-std::vector<std::string> JsonStrings(const std::string& json, const std::string& key) {
-  std::vector<std::string> values;
-  size_t at = json.find("\"" + key + "\": [");
-  if (at == std::string::npos) return {"(no " + key + ")"};
-  at = json.find('[', at) + 1;
-  while (true) {
-    const size_t open = json.find_first_of("\"]", at);
-    if (open == std::string::npos || json[open] == ']') return values;
-    std::string value;
-    size_t i = open + 1;
-    for (; json[i] != '"'; ++i) {
-      if (json[i] == '\\') {
-        const char next = json[++i];
-        value.push_back(next == 'n' ? '\n' : next == 't' ? '\t' : next);
-      } else {
-        value.push_back(json[i]);
-      }
-    }
-    values.push_back(value);
-    at = i + 1;
-  }
-}
-
-std::string JsonString(const std::string& json, const std::string& key) {
-  const std::string marker = "\"" + key + "\": \"";
-  const size_t at = json.find(marker);
-  if (at == std::string::npos) return "(no " + key + ")";
-  return json.substr(at + marker.size(), json.find('"', at + marker.size()) - at - marker.size());
 }
 
 // The lines of the Report program that name what the VM was given; the launcher's own exit
@@ -125,12 +92,17 @@ TEST(InspectE2E, TheJavaCommandStartsTheSameProgram) {
   ASSERT_NE(heading, std::string::npos) << inspected.out;
   const size_t start = heading + std::string("== the same start with java\n").size();
   const std::string command = inspected.out.substr(start, inspected.out.find("\n\n", start) - start);
-  const ProcessResult by_java = RunProcess({"/bin/sh", "-c", command});
-  const ProcessResult by_launcher = RunLauncher(launcher, {"it's"});
+  // A value inherited from elsewhere is replaced by the launcher's folder.
+  ProcessOptions inherited;
+  inherited.environment["ZEV_APP_DIR"] = "/elsewhere";
+  const ProcessResult by_java = RunProcess({"/bin/sh", "-c", command}, inherited);
+  const ProcessResult by_launcher = RunLauncher(launcher, {"it's"}, inherited);
+  EXPECT_EQ(LineStarting(by_launcher.out, "ZEV_APP_DIR="), launcher.Folder().string());
   ASSERT_EQ(by_java.exit_status, 0) << command << "\n" << by_java.err;
   ASSERT_EQ(by_launcher.exit_status, 0) << by_launcher.err;
   EXPECT_EQ(VmInputs(by_java.out), VmInputs(by_launcher.out)) << command;
-  for (const char* line : {"java.class.path=", "java.library.path=", "ZEV_JVM_HOME=", "ZEV_JVM_PATH=", "PATH="}) {
+  for (const char* line :
+       {"java.class.path=", "java.library.path=", "ZEV_APP_DIR=", "ZEV_JVM_HOME=", "ZEV_JVM_PATH=", "PATH="}) {
     EXPECT_EQ(LineStarting(by_java.out, line), LineStarting(by_launcher.out, line)) << line;
   }
 }
@@ -157,7 +129,8 @@ TEST(InspectE2E, MisspeltKeysAndValuesAreFlaggedWithSuggestionsAndACleanFileIsNo
   EXPECT_EQ(flagged.exit_status, 0);
 
   StagedLauncher clean("tool");
-  clean.WriteIni(JavaIni("zevtest.Hello", "Preferred versions=17\nJVM Source=only_JDK", "Single Instance=yes"));
+  // A single-instance main class with secondaryMain, so that no advice is due either.
+  clean.WriteIni(JavaIni("instance.IntForm", "Preferred versions=17\nJVM Source=only_JDK", "Single Instance=yes"));
   const ProcessResult quiet = Inspect({"--json", clean.Executable().string()});
   EXPECT_EQ(quiet.exit_status, 0) << quiet.out;
   EXPECT_NE(quiet.out.find("\"problems\": [],"), std::string::npos) << quiet.out;
@@ -208,8 +181,9 @@ TEST(InspectE2E, VerdictsAndExitCodes) {
       {.name = "no main class", .ini = "[Java Runtime Environment]\n", .outcome = "failure", .exit_status = 1},
       {.name = "no runtime", .ini = "[Java Runtime Environment]\nMain Class=a.B\nMinimum Version=99\n", .outcome = "dialog",
        .exit_status = 1},
+      // The launcher reports the missing class path and starts the VM all the same.
       {.name = "no class path", .ini = "[Java Runtime Environment]\nMain Class=a.B\nJRE Path=" + kJdk + "/\n",
-       .outcome = "failure", .exit_status = 1},
+       .outcome = "launch"},
   };
   for (const Case& c : cases) {
     StagedLauncher launcher("tool");
@@ -225,6 +199,37 @@ TEST(InspectE2E, VerdictsAndExitCodes) {
     EXPECT_EQ(result.exit_status, 2) << testing::PrintToString(wrong);
     EXPECT_NE(result.err.find("usage: zevlaunch-inspect"), std::string::npos) << result.err;
     EXPECT_EQ(result.out, "");
+  }
+}
+
+// The dialog's report names the page its link would open; a Download URL the launcher would
+// ignore is a problem, also when a runtime is found and the dialog is not reached.
+TEST(InspectE2E, TheDialogsLinkIsNamedAndAnIgnoredDownloadUrlIsAProblem) {
+  const std::string kDefault = "https://adoptium.net/temurin/releases/";
+  const std::string kNoRuntime = "[Java Runtime Environment]\nMain Class=a.B\nMinimum Version=99\n";
+  struct Case {
+    std::string ini;
+    std::string download_url;  // empty: no dialog
+    bool problem = false;
+  };
+  const Case cases[] = {
+      {.ini = kNoRuntime, .download_url = kDefault},
+      {.ini = kNoRuntime + "Download URL=https://example.com/java\n", .download_url = "https://example.com/java"},
+      {.ini = kNoRuntime + "Download URL=javascript:alert(1)\n", .download_url = kDefault, .problem = true},
+      {.ini = JavaIni("zevtest.Hello", "Download URL=file:///etc/passwd"), .problem = true},
+      {.ini = JavaIni("zevtest.Hello", "Download URL=https://example.com/java")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ini);
+    StagedLauncher launcher("tool");
+    launcher.WriteIni(c.ini);
+    const ProcessResult json = Inspect({"--json", launcher.Executable().string()});
+    EXPECT_EQ(JsonString(json.out, "download_url"), c.download_url) << json.out;
+    EXPECT_EQ(json.out.find("is not an http:// or https:// address: it is ignored") != std::string::npos, c.problem)
+        << json.out;
+    const ProcessResult text = Inspect({launcher.Executable().string()});
+    EXPECT_EQ(LineStarting(text.out, "  its link would open: "), c.download_url.empty() ? "(no   its link would open: )"
+                                                                                      : c.download_url);
   }
 }
 
