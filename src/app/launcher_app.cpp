@@ -59,6 +59,7 @@ class ExitReporter : public VmExitListener {
  public:
   void Exit(int32_t code) override {
     os::Trace(u"exit ", code, u" (the VM was ended: System.exit or a runtime report)");
+    RunPendingSharingEnd();  // System.exit never returns to the spine's own end
     StartupReports& reports = StartupReports::Process();
     const bool over_report = code != 0 && reports.ChecksMainClass();
     // The helper's report is captured only while the main class is checked, before main.
@@ -132,13 +133,16 @@ JavaMainCallbacks LauncherApp::MainThreadCallbacks() {
   return callbacks;
 }
 
-// With "Class Data Sharing=auto" the VM maps (or writes) the application's archive; its
-// options come after every configured one.
+// With "Class Data Sharing=auto" the VM maps (or records, or writes) the application's
+// archive; its options come after every configured one. What is left for the VM's end runs
+// once the VM has ended.
 void LauncherApp::AddClassDataSharing() {
   if (!plan.class_data_sharing) return;
   const SharingRequest request = SharingRequestFor(context.module_path, plan.settings, plan.runtime.jvm_library_path,
                                                    plan.launch.options.Entries());
-  for (const std::u16string& option : ClassDataSharingOptions(request)) plan.launch.options.Append(option);
+  SharingPlan sharing = PlanClassDataSharing(request);
+  for (const std::u16string& option : sharing.options) plan.launch.options.Append(option);
+  SetPendingSharingEnd(std::move(sharing.end));
 }
 
 int32_t LauncherApp::RunJavaProgram() {
@@ -205,6 +209,7 @@ int32_t RunLauncher() {
     if (!ready) os::Trace(u"the start ends before the runtime is used");
     code = ready ? app.Run() : -1;
   }
+  RunPendingSharingEnd();  // the VM is gone with the LauncherApp
   os::Trace(u"exit ", code);
   HoldConsoleForReading();
   return code;

@@ -17,11 +17,12 @@ struct FileInfo {
   bool link = false;                // the name itself is a symbolic link or reparse point
   uint64_t size = 0;                // bytes; 0 for folders
   int64_t modified = 0;             // last write, in the platform's units
-  // POSIX: the owner is this process's effective user, group or others may write, the
-  // sticky bit, the owner's execute bit. Windows examines no security descriptor: the
-  // first is always true, the second and third false, and every regular file counts as
-  // executable.
+  // POSIX: the owner is this process's effective user, the owner is root, group or others
+  // may write, the sticky bit, the owner's execute bit. Windows examines no security
+  // descriptor: the first is always true, the next three false, and every regular file
+  // counts as executable.
   bool owned_by_user = true;
+  bool owned_by_root = false;
   bool writable_by_others = false;
   bool sticky = false;
   bool executable = false;

@@ -26,6 +26,7 @@ FileInfo InfoOf(const struct stat& status) {
   info.size = info.kind == FileKind::kRegular ? static_cast<uint64_t>(status.st_size) : 0;
   info.modified = static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
   info.owned_by_user = status.st_uid == ::geteuid();
+  info.owned_by_root = status.st_uid == 0;
   info.writable_by_others = (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
   info.sticky = (status.st_mode & S_ISVTX) != 0;
   info.executable = (status.st_mode & S_IXUSR) != 0;

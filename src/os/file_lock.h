@@ -1,31 +1,55 @@
-// An exclusive lock on a file that processes share by its path: held while one process
-// writes what others must not write at the same time, and dropped by the system when its
-// holder ends, however it ends (Windows: LockFileEx on the open file; Linux: flock). The
-// lock file itself stays; it holds nothing.
+// A lock file that one process takes and may hand to a child process it starts, which then
+// holds it for the rest of its life (the class-data-sharing assembler holds its archive's
+// lock this way; the store of fetched runtimes guards a download with one). Taking never
+// waits: a held lock is an answer, not a reason to block.
+//
+// POSIX: flock(2) on the file. The lock belongs to the open file description, which a
+// child inherits across exec, so it lasts until the last process holding the descriptor
+// ends, whoever took it. A name removed and created again by another process is noticed
+// (the locked file must still be the one the name refers to).
+// Windows: the file opened without any sharing, marked delete-on-close. A byte-range lock
+// (LockFileEx) belongs to the process that took it and would end with the launcher; an
+// open without sharing lasts as long as the file object, which an inherited handle keeps
+// open, and nobody else can open the name meanwhile. The file goes with its last handle.
 #pragma once
-#include <memory>
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace zev::os {
 
 class FileLock {
  public:
-  FileLock();
-  ~FileLock();  // releases the lock if held
+  FileLock() = default;
+  ~FileLock();  // releases this process's hold
+  FileLock(FileLock&& other) noexcept;
+  FileLock& operator=(FileLock&& other) noexcept;
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
 
-  // Opens the lock file, creating it readable by the user only when it is missing (a link
-  // at that name is not followed). False when it cannot be opened.
-  bool Open(std::u16string_view path);
-  // Takes the lock if nobody holds it; never waits. True when this process holds it now.
-  bool TryLock();
-  void Unlock();
+  // Takes the lock of `path`, creating the file for this user only when it is missing.
+  // Nothing when another process holds it (`held_elsewhere`, when given, is then set), or
+  // when the name cannot be opened as a regular file of this user (POSIX: a link in its
+  // place is not followed).
+  static std::optional<FileLock> TryAcquire(std::u16string_view path, bool* held_elsewhere = nullptr);
 
-  struct State;
+  bool Held() const;
+
+  // Removes the file's name while the lock is still held, then releases the lock, so that
+  // no other process can take the removed file for the lock (Windows: the file goes when
+  // the handle closes, which releases too).
+  void RemoveAndRelease();
+
+  // The descriptor or handle, for handing the lock to a child process; -1 when not held.
+  intptr_t Native() const { return native_; }
 
  private:
-  std::unique_ptr<State> state_;
+  explicit FileLock(intptr_t native, std::u16string path) : native_(native), path_(std::move(path)) {}
+  void Release();
+
+  intptr_t native_ = -1;
+  std::u16string path_{};
 };
 
 }  // namespace zev::os

@@ -15,19 +15,26 @@ bool CreatedOrThere(std::u16string_view folder) {
   return error == 0 || error == kErrorAlreadyExists;
 }
 
-// The root may be a link (a folder kept on another disk) and may be shared when it is
-// sticky: nobody can then rename or replace the folders of others in it.
 bool IsSafeRoot(std::u16string_view root) {
   const auto info = QueryFileInfo(ApplyLongPathRule(root), true);
-  return info && info->kind == FileKind::kDirectory && (!info->writable_by_others || info->sticky);
+  return info && IsSafePrivateRoot(*info);
 }
 
 bool IsOwnFolder(std::u16string_view folder) {
   const auto info = QueryFileInfo(ApplyLongPathRule(folder), false);
-  return info && info->kind == FileKind::kDirectory && !info->link && info->owned_by_user && !info->writable_by_others;
+  return info && IsOwnPrivateLevel(*info);
 }
 
 }  // namespace
+
+bool IsSafePrivateRoot(const FileInfo& root) {
+  if (root.kind != FileKind::kDirectory || (!root.owned_by_user && !root.owned_by_root)) return false;
+  return !root.writable_by_others || root.sticky;
+}
+
+bool IsOwnPrivateLevel(const FileInfo& level) {
+  return level.kind == FileKind::kDirectory && !level.link && level.owned_by_user && !level.writable_by_others;
+}
 
 bool PreparePrivateFolder(std::u16string_view root, std::u16string_view folder) {
   if (root.empty() || folder.substr(0, root.size()) != root) return false;

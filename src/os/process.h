@@ -1,4 +1,5 @@
-// Starting another program as a child process and waiting for its exit code.
+// Starting another program as a child process and waiting for its exit code, or detached,
+// to run on its own after this process has ended.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -6,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "os/file_lock.h"
 #include "os/unique_handle.h"
 
 namespace zev::os {
@@ -44,5 +46,25 @@ class ChildProcess {
 // the child's too. Not started when the program does not exist or cannot be run.
 ChildProcess StartWithOwnCommandLine(std::u16string_view program, const std::vector<std::string>& arguments,
                                      bool standard_handles = false);
+
+// A program that runs on its own, in the background, after this process has ended.
+struct DetachedStart {
+  std::u16string program{};                  // a path; no search
+  std::vector<std::u16string> arguments{};   // the words after the program's name
+  const FileLock* lock = nullptr;            // handed over: the child holds it while it runs
+  std::vector<std::u16string> removed_variables{};  // environment variables the child does not get
+};
+
+// Starts the program detached from this process and from whatever waits for it: standard
+// streams on the null device, no other descriptor or handle of this process but the lock,
+// the lowest priority, not waited for, this process's environment without the variables
+// named. Linux: a session of its own (setsid), nice 19, every signal at its default and
+// none blocked, and NOTIFY_SOCKET removed too (a service manager's socket is this
+// process's to speak on). Windows: DETACHED_PROCESS and
+// IDLE_PRIORITY_CLASS, so no console and no console window, and CREATE_BREAKAWAY_FROM_JOB
+// where the job allows it (a job that ends with this process would end the child too).
+// The child's process id; nothing when it could not be started, with the platform's
+// error code in `error`.
+std::optional<uint32_t> StartDetachedProcess(const DetachedStart& start, uint32_t& error);
 
 }  // namespace zev::os

@@ -14,6 +14,10 @@ inline constexpr uint32_t kStillActive = 259;
 // The id of this process.
 uint32_t CurrentProcessId();
 
+// Whether a process of that id runs now, whoever's it is (a process that may not be
+// examined counts as running). Process ids are reused: true may mean a newer process.
+bool ProcessRuns(uint32_t process_id);
+
 class ProcessWatch {
  public:
   ProcessWatch();

@@ -4,14 +4,25 @@
 #include "os/process_wait.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
 
 #include "os/handles_posix.h"
 
 namespace zev::os {
 
 uint32_t CurrentProcessId() { return static_cast<uint32_t>(::getpid()); }
+
+// Signal 0 only checks: EPERM is a process of another user, ESRCH none (a zombie, which has
+// ended but was not reaped yet, still counts as one).
+bool ProcessRuns(uint32_t process_id) {
+  if (process_id == 0 || process_id > static_cast<uint32_t>(INT32_MAX)) return false;
+  return ::kill(static_cast<pid_t>(process_id), 0) == 0 || errno == EPERM;
+}
 
 struct ProcessWatch::State {
   FileDescriptor process;

@@ -9,6 +9,13 @@ namespace zev::os {
 
 uint32_t CurrentProcessId() { return ::GetCurrentProcessId(); }
 
+// An ended process whose handle someone still holds can be opened: its exit code tells.
+bool ProcessRuns(uint32_t process_id) {
+  const KernelHandle process(::OpenProcess(SYNCHRONIZE, FALSE, process_id));
+  if (!process) return ::GetLastError() == ERROR_ACCESS_DENIED;
+  return ::WaitForSingleObject(process.Get(), 0) == WAIT_TIMEOUT;
+}
+
 struct ProcessWatch::State {
   KernelHandle process;
 };

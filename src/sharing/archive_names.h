@@ -3,7 +3,9 @@
 //
 //   <prefix><key>.jsa                          an archive (.aot: an ahead-of-time cache)
 //   <prefix><key>.<process>-<n>.tmp            one that a start has the VM write
-//   <prefix><key>.<process>-<n>.tmp.config     the VM's training record beside it
+//   <prefix><key>.<process>-<n>.tmp.config     the VM's training record (or class list) beside it
+//   <prefix><key>.lock                         held by the assembler of the key's archive
+//   <prefix><key>.<process>.inuse              a start of that process uses the archive
 //
 // The prefix is the executable's file name, '-', the hash of its full path and '-', so two
 // executables sharing a cache folder (an empty Product Name or Code) never take or remove
@@ -39,11 +41,12 @@ struct ArchiveKeyInputs {
 // Sixteen hexadecimal digits.
 std::u16string ArchiveKey(const ArchiveKeyInputs& inputs);
 
-enum class ArchiveFileRole : uint8_t { kArchive, kTemporary, kTrainingRecord };
+enum class ArchiveFileRole : uint8_t { kArchive, kTemporary, kTrainingRecord, kLock, kInUseMarker };
 
 struct ArchiveFileName {
   std::u16string key{};
   ArchiveFileRole role = ArchiveFileRole::kArchive;
+  uint32_t process = 0;  // the process of an in-use marker
 };
 
 // The key and role of a file name of this prefix; nothing for a name the launcher did not
@@ -54,5 +57,7 @@ std::optional<ArchiveFileName> ParseArchiveFileName(std::u16string_view name, st
 std::u16string ArchiveFileNameOf(std::u16string_view prefix, std::u16string_view key, ArchiveKind kind);
 std::u16string TemporaryFileNameOf(std::u16string_view prefix, std::u16string_view key, uint32_t process,
                                    uint32_t attempt);
+std::u16string LockFileNameOf(std::u16string_view prefix, std::u16string_view key);
+std::u16string InUseMarkerNameOf(std::u16string_view prefix, std::u16string_view key, uint32_t process);
 
 }  // namespace zev

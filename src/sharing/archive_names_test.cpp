@@ -77,6 +77,14 @@ TEST(ArchiveNames, OnlyTheLaunchersOwnNamesAreRecognised) {
       {.name = prefix + key + u".aot", .ours = true},
       {.name = prefix + key + u".4711-0.tmp", .ours = true, .role = ArchiveFileRole::kTemporary},
       {.name = prefix + key + u".4711-15.tmp.config", .ours = true, .role = ArchiveFileRole::kTrainingRecord},
+      {.name = prefix + key + u".lock", .ours = true, .role = ArchiveFileRole::kLock},
+      {.name = prefix + key + u".4711.inuse", .ours = true, .role = ArchiveFileRole::kInUseMarker},
+      {.name = prefix + key + u".4294967295.inuse", .ours = true, .role = ArchiveFileRole::kInUseMarker},
+      {.name = prefix + key + u".4294967296.inuse"},
+      {.name = prefix + key + u".04711.inuse"},
+      {.name = prefix + key + u"..inuse"},
+      {.name = prefix + key + u".4711-0.inuse"},
+      {.name = prefix + key + u".lock.old"},
       {.name = prefix + key + u".jsa.bak"},
       {.name = prefix + key + u".JSA"},
       {.name = prefix + key + u".tmp"},
@@ -109,9 +117,13 @@ TEST(ArchiveNames, NamesTheLauncherWritesAreItsOwn) {
   EXPECT_EQ(ArchiveFileNameOf(prefix, key, ArchiveKind::kStatic), prefix + key + u".aot");
   const std::u16string temporary = TemporaryFileNameOf(prefix, key, 4294967295u, 15);
   EXPECT_EQ(temporary, prefix + key + u".4294967295-15.tmp");
-  for (const std::u16string& name : {ArchiveFileNameOf(prefix, key, ArchiveKind::kStatic), temporary, temporary + u".config"}) {
+  for (const std::u16string& name : {ArchiveFileNameOf(prefix, key, ArchiveKind::kStatic), temporary, temporary + u".config",
+                                     LockFileNameOf(prefix, key)}) {
     EXPECT_TRUE(ParseArchiveFileName(name, prefix).has_value()) << U8(name);
   }
+  const auto marker = ParseArchiveFileName(InUseMarkerNameOf(prefix, key, 4294967295u), prefix);
+  ASSERT_TRUE(marker.has_value());
+  EXPECT_EQ(marker->process, 4294967295u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "os/file_info.h"
+#include "os/file_lock.h"
 #include "os/file_system.h"
 #include "os/process_wait.h"
 #include "os/trace.h"
@@ -37,13 +38,40 @@ bool Remove(const ArchiveSlot& slot, const std::u16string& name) {
   return removed;
 }
 
+// A lock file goes only when nobody holds it: its holder is an assembler still writing.
+bool RemoveUnheldLock(const ArchiveSlot& slot, const std::u16string& name) {
+  std::optional<os::FileLock> lock = os::FileLock::TryAcquire(ApplyLongPathRule(slot.PathOf(name)));
+  if (!lock) return false;
+  lock->RemoveAndRelease();
+  os::Trace(u"class data sharing: removed ", os::Quoted(name));
+  return true;
+}
+
+bool IsWrittenArchive(const ArchiveSlot& slot, const std::u16string& name, const ArchiveFileName& file) {
+  return file.key == slot.key && file.role == ArchiveFileRole::kTemporary &&
+         ArchiveStateOf(ApplyLongPathRule(slot.PathOf(name)), slot.kind) == ArchiveState::kUsable;
+}
+
+bool IsMarkerOfGoneProcess(const ArchiveFileName& file) {
+  return file.role == ArchiveFileRole::kInUseMarker && file.process != os::CurrentProcessId() &&
+         !os::ProcessRuns(file.process);
+}
+
 }  // namespace
 
 std::u16string ArchiveSlot::PathOf(std::u16string_view name) const {
   return folder + SeparatorOf(kNativePathStyle) + std::u16string(name);
 }
 
-std::u16string ArchiveSlot::ArchivePath() const { return PathOf(ArchiveFileNameOf(prefix, key, kind)); }
+std::u16string ArchiveSlot::ArchivePath() const {
+  return extension.empty() ? PathOf(ArchiveFileNameOf(prefix, key, kind)) : PathOf(prefix + key + extension);
+}
+
+std::u16string ArchiveSlot::LockPath() const { return PathOf(LockFileNameOf(prefix, key)); }
+
+std::u16string ArchiveSlot::InUseMarkerPath(uint32_t process) const {
+  return PathOf(InUseMarkerNameOf(prefix, key, process));
+}
 
 ArchiveState ArchiveStateOf(std::u16string_view path, ArchiveKind kind) {
   const std::u16string name = ApplyLongPathRule(path);
@@ -57,12 +85,18 @@ ArchiveState ArchiveStateOf(std::u16string_view path, ArchiveKind kind) {
   return ArchiveState::kUsable;
 }
 
+bool HasWrittenArchive(const ArchiveSlot& slot) {
+  for (const auto& [name, file] : OwnFiles(slot)) {
+    if (IsWrittenArchive(slot, name, file)) return true;
+  }
+  return false;
+}
+
 bool AdoptWrittenArchive(const ArchiveSlot& slot) {
   std::u16string adopted;
   for (const auto& [name, file] : OwnFiles(slot)) {
-    if (file.key != slot.key || file.role != ArchiveFileRole::kTemporary) continue;
+    if (!IsWrittenArchive(slot, name, file)) continue;
     const std::u16string path = ApplyLongPathRule(slot.PathOf(name));
-    if (ArchiveStateOf(path, slot.kind) != ArchiveState::kUsable) continue;
     if (os::FlushFileData(path) && os::MoveFileOver(path, ApplyLongPathRule(slot.ArchivePath()))) {
       adopted = name;
       break;
@@ -77,10 +111,28 @@ bool AdoptWrittenArchive(const ArchiveSlot& slot) {
 uint32_t RemoveStaleFiles(const ArchiveSlot& slot) {
   uint32_t removed = 0;
   for (const auto& [name, file] : OwnFiles(slot)) {
-    if (file.key == slot.key && file.role == ArchiveFileRole::kArchive) continue;
-    if (Remove(slot, name)) ++removed;
+    const bool own_key = file.key == slot.key;
+    if (own_key && (file.role == ArchiveFileRole::kArchive || file.role == ArchiveFileRole::kLock)) continue;
+    if (own_key && file.role == ArchiveFileRole::kInUseMarker && !IsMarkerOfGoneProcess(file)) continue;
+    if (file.role == ArchiveFileRole::kLock ? RemoveUnheldLock(slot, name) : Remove(slot, name)) ++removed;
   }
   return removed;
+}
+
+std::optional<uint32_t> EndedAbnormallyWithArchive(const ArchiveSlot& slot) {
+  for (const auto& [name, file] : OwnFiles(slot)) {
+    if (file.key == slot.key && IsMarkerOfGoneProcess(file)) return file.process;
+  }
+  return std::nullopt;
+}
+
+std::u16string MarkArchiveInUse(const ArchiveSlot& slot) {
+  const std::u16string marker = slot.InUseMarkerPath(os::CurrentProcessId());
+  const std::u16string name = ApplyLongPathRule(marker);
+  if (os::CreateNewFile(name)) return marker;
+  // Left by an earlier process of this id, or by an earlier plan of this one.
+  const auto info = os::QueryFileInfo(name, false);
+  return info && info->kind == os::FileKind::kRegular && !info->link ? marker : std::u16string();
 }
 
 bool HasRoomForArchive(const ArchiveSlot& slot) {

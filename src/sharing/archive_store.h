@@ -5,7 +5,13 @@
 // Several starts of one application may do this at the same time. A temporary name is
 // reserved by creating the file exclusively, an archive gets its name by a move that
 // replaces in one step, and a file that another start is still writing has no valid
-// header yet (the VM writes the header last), so no start takes it.
+// header yet (the VM writes the header last), so no start takes it. An archive assembled
+// by a process of its own has its key's lock file held while that process runs.
+//
+// A start that uses an archive leaves an in-use marker with its process id until it ends
+// normally. A damaged archive whose header is intact can crash the VM at every start; the
+// marker of a process that is gone shows the start after such a crash (or after a kill)
+// that the archive must go.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -21,9 +27,12 @@ struct ArchiveSlot {
   std::u16string prefix{};  // ArchivePrefix of the executable
   std::u16string key{};
   ArchiveKind kind = ArchiveKind::kDynamic;
+  std::u16string extension{};  // of the archive's name; empty: the kind's (.jsa, .aot)
 
   std::u16string PathOf(std::u16string_view name) const;
   std::u16string ArchivePath() const;
+  std::u16string LockPath() const;
+  std::u16string InUseMarkerPath(uint32_t process) const;
 };
 
 enum class ArchiveState : uint8_t {
@@ -39,11 +48,26 @@ ArchiveState ArchiveStateOf(std::u16string_view path, ArchiveKind kind);
 // archive was moved.
 bool AdoptWrittenArchive(const ArchiveSlot& slot);
 
+// Whether a complete temporary archive of the slot's key waits to be moved into place.
+bool HasWrittenArchive(const ArchiveSlot& slot);
+
 // Removes the launcher's files of this executable other than the slot's archive: every
-// other key's archive, temporary file and training record, and the slot's own temporary
-// files and training records (left by writes that failed or never finished). Files in use
-// (Windows) stay. Returns how many were removed.
+// other key's archive, temporary file, training record, in-use marker and lock file (one
+// that an assembler holds stays), and the slot's own temporary files and training records
+// (left by writes that failed or never finished) and the markers of processes that are
+// gone. The slot's lock file stays: its holder removes it. Files in use (Windows) stay.
+// Returns how many were removed.
 uint32_t RemoveStaleFiles(const ArchiveSlot& slot);
+
+// The process id of a start that used the slot's archive and is gone without removing its
+// marker (it crashed, or was killed); nothing when there is none. This process's own id
+// does not count: a marker of it is this start's (the id of an earlier process reused
+// lets one crash go unseen; the next leaves another marker).
+std::optional<uint32_t> EndedAbnormallyWithArchive(const ArchiveSlot& slot);
+
+// Marks the slot's archive in use by this process; the marker's path, empty when it
+// cannot be made (the start goes on: only a crash would go unseen).
+std::u16string MarkArchiveInUse(const ArchiveSlot& slot);
 
 // Whether the cache's volume has room for an archive to be written. A VM whose archive
 // write fails at exit ends with exit code 1 instead of the program's own.

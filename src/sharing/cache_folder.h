@@ -26,10 +26,10 @@ std::u16string CacheFolderIn(std::u16string_view root, std::u16string_view produ
                              std::u16string_view product_code);
 
 // Creates the missing folders from the root down, each for this user only, and checks
-// that nobody else can put files where the VM will map them: POSIX, the root a folder
-// that others may not write to (or a sticky one, like /tmp), and the levels below it
-// folders of this user that only the user may write to, not links. False when a folder
-// cannot be created or fails the check.
+// that nobody else can put files where the VM will map them, or rename the folders that
+// lead there (os::PreparePrivateFolder: a root of the user or of root, another user's
+// never, sticky or not; levels of the user alone). False when a folder cannot be created
+// or fails the check.
 bool PrepareCacheFolder(std::u16string_view root, std::u16string_view folder);
 
 }  // namespace zev

@@ -5,6 +5,7 @@
 
 #include "os/environment.h"
 #include "os/file_info.h"
+#include "os/file_lock.h"
 #include "os/text.h"
 #include "os/trace.h"
 #include "sharing/archive_names.h"
@@ -22,16 +23,21 @@ namespace {
 
 constexpr std::u16string_view kTrace = u"class data sharing: ";
 
-// What each form passes to use an archive and to have one written. The ahead-of-time
-// cache's writing start prints notices on the VM's own output stream that no log tag
-// governs ("AOTCache creation is complete", also from the child process that assembles
-// the cache, which gets these options too); that output is switched off for that start.
+// What each form passes to use an archive and to have one written or recorded. The
+// ahead-of-time cache's writing start prints notices on the VM's own output stream that no
+// log tag governs ("AOTCache creation is complete", also from the child process that
+// assembles the cache, which gets these options too); that output is switched off for
+// that start. The class-list forms only record the classes the program loads; the
+// runtime's java launcher assembles a static archive from that list afterwards.
 struct FormOptions {
   std::u16string_view name{};
   ArchiveKind kind = ArchiveKind::kDynamic;
   std::u16string_view use{};
-  std::u16string_view write{};  // none: the VM writes where it reads
+  std::u16string_view write{};  // none: the VM writes where it reads, or only records
   std::vector<std::u16string_view> write_extra{};
+  std::u16string_view record{};      // the class-list forms: the option naming the list
+  std::u16string_view extension{};   // of the archive's name; none: the kind's
+  std::vector<std::u16string_view> assembly_extra{};  // the assembler's options after -Xshare:dump
 };
 
 const FormOptions& OptionsOf(SharingForm form) {
@@ -42,8 +48,28 @@ const FormOptions& OptionsOf(SharingForm form) {
   static const FormOptions kAotCache{.name = u"ahead-of-time cache", .kind = ArchiveKind::kStatic,
                                      .use = u"-XX:AOTCache=", .write = u"-XX:AOTCacheOutput=",
                                      .write_extra = {u"-XX:+UnlockDiagnosticVMOptions", u"-XX:-DisplayVMOutput"}};
-  if (form == SharingForm::kAotCache) return kAotCache;
-  return form == SharingForm::kAutoCreate ? kAutoCreate : kArchiveAtExit;
+  static const FormOptions kClassList{.name = u"class-list archive", .kind = ArchiveKind::kStatic,
+                                      .use = u"-XX:SharedArchiveFile=", .record = u"-XX:DumpLoadedClassList=",
+                                      .extension = u".jsa"};
+  // From 24 the static archive can hold the classes loaded and linked ahead of time, as
+  // the ahead-of-time cache does; recording for the cache itself (-XX:AOTMode=record)
+  // costs the program's start a dump of its own at exit.
+  static const FormOptions kLinkedClassList{.name = u"class-list archive linked ahead of time",
+                                            .kind = ArchiveKind::kStatic, .use = u"-XX:SharedArchiveFile=",
+                                            .record = u"-XX:DumpLoadedClassList=", .extension = u".jsa",
+                                            .assembly_extra = {u"-XX:+AOTClassLinking"}};
+  switch (form) {
+    case SharingForm::kAotCache:
+      return kAotCache;
+    case SharingForm::kAutoCreate:
+      return kAutoCreate;
+    case SharingForm::kClassList:
+      return kClassList;
+    case SharingForm::kLinkedClassList:
+      return kLinkedClassList;
+    default:
+      return kArchiveAtExit;
+  }
 }
 
 // A file of the key: its size and last write, following links as the VM does.
@@ -106,7 +132,7 @@ std::optional<ArchiveSlot> SlotFor(const SharingRequest& request, const FormOpti
     return std::nullopt;
   }
   ArchiveSlot slot{.folder = request.cache_folder, .prefix = ArchivePrefix(request.executable_path),
-                   .key = ArchiveKey(*inputs), .kind = form.kind};
+                   .key = ArchiveKey(*inputs), .kind = form.kind, .extension = std::u16string(form.extension)};
   if (!VmCanOpen(slot.ArchivePath())) {
     os::Trace(kTrace, u"skipped: the VM cannot be given the path ", os::Quoted(slot.ArchivePath()));
     return std::nullopt;
@@ -116,6 +142,24 @@ std::optional<ArchiveSlot> SlotFor(const SharingRequest& request, const FormOpti
 
 enum class Existing : uint8_t { kUse, kWrite, kSkip };
 
+bool RemoveArchive(const std::u16string& archive) {
+  if (os::RemoveFile(ApplyLongPathRule(archive))) return true;
+  os::Trace(kTrace, u"skipped: ", os::Quoted(archive), u" is unusable and cannot be removed");
+  return false;
+}
+
+// A start that used the archive ended without removing its marker: a damaged archive
+// whose header is intact crashes the VM at every start, so the archive goes and this start
+// has a fresh one made. A start that was killed costs a new archive too.
+Existing UnlessUsedByAnAbnormalEnd(const std::u16string& archive, const ArchiveSlot& slot) {
+  const std::optional<uint32_t> process = EndedAbnormallyWithArchive(slot);
+  if (!process) return Existing::kUse;
+  if (!RemoveArchive(archive)) return Existing::kSkip;
+  os::Trace(kTrace, os::Quoted(archive), u" was in use by a start that did not end normally (process ", *process,
+            u"): it is replaced");
+  return Existing::kWrite;
+}
+
 // What the slot's archive allows: using it, writing one (a broken one is removed first),
 // or nothing, when a broken one cannot be removed (someone else's file in a shared
 // folder): the VM could not write that name either.
@@ -123,13 +167,9 @@ Existing ExistingArchive(const ArchiveSlot& slot) {
   const std::u16string archive = slot.ArchivePath();
   switch (ArchiveStateOf(archive, slot.kind)) {
     case ArchiveState::kUsable:
-      os::Trace(kTrace, u"using ", os::Quoted(archive));
-      return Existing::kUse;
+      return UnlessUsedByAnAbnormalEnd(archive, slot);
     case ArchiveState::kBroken:
-      if (!os::RemoveFile(ApplyLongPathRule(archive))) {
-        os::Trace(kTrace, u"skipped: ", os::Quoted(archive), u" is unusable and cannot be removed");
-        return Existing::kSkip;
-      }
+      if (!RemoveArchive(archive)) return Existing::kSkip;
       os::Trace(kTrace, os::Quoted(archive), u" was damaged, incomplete or not the user's own: it is replaced");
       return Existing::kWrite;
     case ArchiveState::kMissing:
@@ -157,30 +197,89 @@ std::vector<std::u16string> WritingOptions(const FormOptions& form, const std::u
   return options;
 }
 
+// The archive's use by this process's VM, marked for the start after it when the VM is this
+// process's own.
+SharingPlan UsePlan(const SharingRequest& request, const FormOptions& form, const ArchiveSlot& slot) {
+  os::Trace(kTrace, u"using ", os::Quoted(slot.ArchivePath()));
+  SharingPlan plan{.options = {std::u16string(form.use) + slot.ArchivePath()}};
+  if (request.own_start) plan.end.in_use_marker = MarkArchiveInUse(slot);
+  return plan;
+}
+
 // The forms that have the VM write under a temporary name, which a later start moves in.
-std::vector<std::u16string> MovedArchiveOptions(const FormOptions& form, const ArchiveSlot& slot) {
+SharingPlan MovedArchivePlan(const SharingRequest& request, const FormOptions& form, const ArchiveSlot& slot) {
   const Existing existing = ExistingArchive(slot);
   if (existing == Existing::kSkip) return {};
-  if (existing == Existing::kUse || AdoptWrittenArchive(slot)) return {std::u16string(form.use) + slot.ArchivePath()};
+  if (existing == Existing::kUse || AdoptWrittenArchive(slot)) return UsePlan(request, form, slot);
   const std::optional<std::u16string> temporary = PrepareWriting(slot);
   if (!temporary) return {};
   os::Trace(kTrace, u"the VM writes the ", form.name, u" at exit: ", os::Quoted(*temporary));
-  return WritingOptions(form, *temporary);
+  return SharingPlan{.options = WritingOptions(form, *temporary)};
 }
 
 // The VM reads the archive when it is usable and writes it in place at exit otherwise, so
 // the name must be writable before the VM is created: its creation fails when it is not.
-std::vector<std::u16string> AutoCreateOptions(const FormOptions& form, const ArchiveSlot& slot) {
+SharingPlan AutoCreatePlan(const SharingRequest& request, const FormOptions& form, const ArchiveSlot& slot) {
   const std::u16string archive = slot.ArchivePath();
   const Existing existing = ExistingArchive(slot);
   if (existing == Existing::kSkip) return {};
+  SharingPlan plan;
   if (existing == Existing::kWrite) {
     const std::optional<std::u16string> probe = PrepareWriting(slot);
     if (!probe) return {};
     os::RemoveFile(ApplyLongPathRule(*probe));
     os::Trace(kTrace, u"the VM writes the ", form.name, u" at exit: ", os::Quoted(archive));
+  } else {
+    plan = UsePlan(request, form, slot);
   }
-  return {u"-XX:+AutoCreateSharedArchive", std::u16string(form.use) + archive};
+  plan.options = {u"-XX:+AutoCreateSharedArchive", std::u16string(form.use) + archive};
+  return plan;
+}
+
+// The runtime's java launcher given what fits the archive to the program's VM, the list,
+// the temporary name and the same class path.
+ArchiveAssembly AssemblyOf(const SharingRequest& request, const FormOptions& form, const ArchiveSlot& slot,
+                           const OptionScan& scan, const std::u16string& temporary) {
+  ArchiveAssembly assembly{.java = JavaLauncherOf(request.jvm_library_path), .arguments = scan.assembly_options,
+                           .record = temporary + u".config", .output = temporary, .slot = slot};
+  assembly.arguments.emplace_back(u"-Xshare:dump");
+  for (std::u16string_view extra : form.assembly_extra) assembly.arguments.emplace_back(extra);
+  assembly.arguments.push_back(u"-XX:SharedClassListFile=" + assembly.record);
+  assembly.arguments.push_back(u"-XX:SharedArchiveFile=" + temporary);
+  assembly.arguments.insert(assembly.arguments.end(), {u"-cp", scan.class_path.value_or(u"")});
+  return assembly;
+}
+
+// The class-list forms: an archive assembled apart is there (or moved in), or the VM
+// records the classes and the assembler comes after it. While an assembler of the key runs
+// (its lock is held) this start neither uses nor records anything; under the lock no other
+// start can start one while this one clears and reserves names.
+SharingPlan ClassListPlan(const SharingRequest& request, const FormOptions& form, const ArchiveSlot& slot,
+                          const OptionScan& scan) {
+  const Existing existing = ExistingArchive(slot);
+  if (existing == Existing::kSkip) return {};
+  if (existing == Existing::kUse) return UsePlan(request, form, slot);
+  std::optional<os::FileLock> lock = os::FileLock::TryAcquire(ApplyLongPathRule(slot.LockPath()));
+  if (!lock) {
+    os::Trace(kTrace, u"skipped: the archive's assembler still runs (", os::Quoted(slot.LockPath()), u" is held)");
+    return {};
+  }
+  if (AdoptWrittenArchive(slot)) {
+    lock->RemoveAndRelease();
+    return UsePlan(request, form, slot);
+  }
+  const std::optional<std::u16string> temporary = PrepareWriting(slot);
+  lock->RemoveAndRelease();
+  if (!temporary) return {};
+  SharingPlan plan{.options = {std::u16string(form.record) + *temporary + u".config"}};
+  plan.end.assembly = AssemblyOf(request, form, slot, scan, *temporary);
+  os::Trace(kTrace, u"recording for the archive: ", os::Quoted(plan.end.assembly->record),
+            u"; the assembler writes ", os::Quoted(*temporary), u" after the program");
+  return plan;
+}
+
+bool IsClassListForm(SharingForm form) {
+  return form == SharingForm::kClassList || form == SharingForm::kLinkedClassList;
 }
 
 void AppendWords(std::vector<std::u16string>& options, std::u16string_view variable) {
@@ -191,9 +290,9 @@ void AppendWords(std::vector<std::u16string>& options, std::u16string_view varia
 
 }  // namespace
 
-std::vector<std::u16string> ClassDataSharingOptions(const SharingRequest& request) {
+SharingPlan PlanClassDataSharing(const SharingRequest& request) {
   const RuntimeFacts runtime = ReadRuntimeFacts(request.jvm_library_path);
-  const SharingForm form = SharingFormFor(runtime);
+  const SharingForm form = SharingFormFor(runtime, request.own_start && !request.service);
   if (form == SharingForm::kNone) {
     os::Trace(kTrace, u"skipped: the runtime is no HotSpot VM of version 13 or later (version ",
               runtime.feature_version, u", HotSpot ", runtime.hotspot, u")");
@@ -207,17 +306,22 @@ std::vector<std::u16string> ClassDataSharingOptions(const SharingRequest& reques
   const FormOptions& options_of_form = OptionsOf(form);
   const std::optional<ArchiveSlot> slot = SlotFor(request, options_of_form, scan);
   if (!slot) return {};
-  std::vector<std::u16string> options = form == SharingForm::kAutoCreate ? AutoCreateOptions(options_of_form, *slot)
-                                                                        : MovedArchiveOptions(options_of_form, *slot);
-  if (!options.empty()) options.push_back(ArchiveLogOption(runtime.feature_version));
-  return options;
+  SharingPlan plan = IsClassListForm(form)            ? ClassListPlan(request, options_of_form, *slot, scan)
+                     : form == SharingForm::kAutoCreate ? AutoCreatePlan(request, options_of_form, *slot)
+                                                        : MovedArchivePlan(request, options_of_form, *slot);
+  if (!plan.options.empty()) plan.options.push_back(ArchiveLogOption(runtime.feature_version));
+  return plan;
+}
+
+std::vector<std::u16string> ClassDataSharingOptions(const SharingRequest& request) {
+  return PlanClassDataSharing(request).options;
 }
 
 SharingRequest SharingRequestFor(const std::u16string& executable_path, const LauncherSettings& settings,
                                  const std::u16string& jvm_library_path,
                                  const std::vector<std::string>& option_list) {
   SharingRequest request{.jvm_library_path = jvm_library_path, .cache_root = CacheRoot(),
-                         .executable_path = executable_path};
+                         .executable_path = executable_path, .own_start = true, .service = settings.service};
   AppendWords(request.options, u"JAVA_TOOL_OPTIONS");
   for (const std::string& option : option_list) request.options.push_back(os::FromNarrow(option));
   AppendWords(request.options, u"_JAVA_OPTIONS");

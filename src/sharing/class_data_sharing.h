@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/launcher_configuration.h"
+#include "sharing/archive_assembly.h"
 
 namespace zev {
 
@@ -21,15 +22,30 @@ struct SharingRequest {
   std::u16string cache_root{};    // the user's cache root
   std::u16string cache_folder{};  // the application's folder below it
   std::u16string executable_path{};
+  // The options are for this process's own VM (the launcher's start): the archive it maps
+  // is marked in use until the process ends normally, and outside a service the archive
+  // is only recorded by the program's VM and assembled apart after it. Otherwise the
+  // program's VM writes the archive itself, and nothing is marked.
+  bool own_start = false;
+  bool service = false;  // "Application Type=service": its manager ends what it started with it
 };
 
-// The options that have the VM use the application's archive, or write it at exit; none
-// when sharing does not apply or cannot be prepared. Each decision goes to the trace.
+struct SharingPlan {
+  std::vector<std::u16string> options{};
+  SharingEnd end{};  // what is left for when the VM has ended
+};
+
+// The options that have the VM use the application's archive, record it or write it at
+// exit, and what is left to do once the VM has ended; nothing when sharing does not apply
+// or cannot be prepared. Each decision goes to the trace.
+SharingPlan PlanClassDataSharing(const SharingRequest& request);
+
+// The options of the plan alone.
 std::vector<std::u16string> ClassDataSharingOptions(const SharingRequest& request);
 
 // The request of the launcher's own start: the environment's option variables around the
 // assembled list (narrow text, as the VM reads it), the cache folder of the settings'
-// Product Name and Code.
+// Product Name and Code, whether the application is a service.
 SharingRequest SharingRequestFor(const std::u16string& executable_path, const LauncherSettings& settings,
                                  const std::u16string& jvm_library_path,
                                  const std::vector<std::string>& option_list);

@@ -4,7 +4,15 @@
 
 #include <algorithm>
 
+#include "os/file_lock.h"
+#include "os/process_wait.h"
 #include "sharing/cache_folder.h"
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/other_user_posix.h"
+#endif
 #include "support/archive_image.h"
 #include "support/runtime_folders.h"
 #include "support/test_support.h"
@@ -135,6 +143,121 @@ TEST_F(SharingStep, FirstStartOfEachRuntime) {
     // archive's name stays free until the VM writes it.
     EXPECT_EQ(fs::exists(archive), c.reserves) << archive;
     EXPECT_EQ(CacheFiles().size(), c.reserves ? 1u : 0u);
+  }
+}
+
+// The launcher's own start records the class list where the runtime has its java launcher,
+// and leaves the assembler for the end: the runtime's java given what fits the archive to
+// the program's VM, the list, a temporary name and the same class path. A service keeps
+// the forms its own VM writes.
+TEST_F(SharingStep, OwnStartRecordsAndLeavesTheAssembler) {
+  struct Case {
+    std::string version;
+    bool service = false;
+    Texts options{};         // the options' beginnings
+    Texts extra_assembly{};  // after -Xshare:dump
+  };
+  const Case cases[] = {
+      {.version = "17.0.9", .options = {u"-XX:DumpLoadedClassList=", u"-Xlog:cds*=off"}},
+      {.version = "21.0.1", .options = {u"-XX:DumpLoadedClassList=", u"-Xlog:cds*=off"}},
+      {.version = "25.0.1", .options = {u"-XX:DumpLoadedClassList=", u"-Xlog:aot*=off,cds*=off"},
+       .extra_assembly = {u"-XX:+AOTClassLinking"}},
+      {.version = "17.0.9", .service = true, .options = {u"-XX:ArchiveClassesAtExit=", u"-Xlog:cds*=off"}},
+      {.version = "25.0.1", .service = true,
+       .options = {u"-XX:AOTCacheOutput=", u"-XX:+UnlockDiagnosticVMOptions", u"-XX:-DisplayVMOutput",
+                   u"-Xlog:aot*=off,cds*=off"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version + (c.service ? " service" : ""));
+    fs::remove_all(runtime_);
+    FreshCache();
+    StageJdk(c.version);
+    SharingRequest request = Request({u"-XX:+UnlockExperimentalVMOptions", u"-Dapp=1"});
+    request.own_start = true;
+    request.service = c.service;
+    const SharingPlan plan = PlanClassDataSharing(request);
+    ASSERT_EQ(plan.options.size(), c.options.size());
+    for (size_t i = 0; i < c.options.size(); ++i) EXPECT_TRUE(IsOption(plan.options[i], c.options[i])) << U8(plan.options[i]);
+    EXPECT_EQ(plan.end.in_use_marker, u"");
+    EXPECT_EQ(plan.end.assembly.has_value(), !c.service);
+    if (!plan.end.assembly) continue;
+    const ArchiveAssembly& assembly = *plan.end.assembly;
+    EXPECT_EQ(fs::path(U8(assembly.record)), ValueOf(plan.options[0]));
+    EXPECT_EQ(assembly.record, assembly.output + u".config");
+    EXPECT_TRUE(fs::exists(U8(assembly.output)));  // reserved
+    EXPECT_EQ(fs::path(U8(assembly.java)), (runtime_ / kJavaLauncher).make_preferred());
+    Texts expected = {u"-Xmx64m", u"-XX:+UnlockExperimentalVMOptions", u"-Xshare:dump"};
+    expected.insert(expected.end(), c.extra_assembly.begin(), c.extra_assembly.end());
+    expected.insert(expected.end(), {u"-XX:SharedClassListFile=" + assembly.record,
+                                     u"-XX:SharedArchiveFile=" + assembly.output, u"-cp", ClassPath()});
+    EXPECT_EQ(assembly.arguments, expected);
+    EXPECT_TRUE(assembly.slot.ArchivePath().ends_with(u".jsa")) << U8(assembly.slot.ArchivePath());
+  }
+}
+
+// While the key's lock is held (its assembler runs), a start neither records nor uses
+// anything; the assembler's archive, once there, is moved in and marked in use.
+TEST_F(SharingStep, AssemblerArchiveLifeUnderItsLock) {
+  StageJdk("17.0.9");
+  SharingRequest request = Request();
+  request.own_start = true;
+  const SharingPlan recording = PlanClassDataSharing(request);
+  ASSERT_TRUE(recording.end.assembly.has_value());
+  const ArchiveAssembly& assembly = *recording.end.assembly;
+  {
+    std::optional<os::FileLock> held = os::FileLock::TryAcquire(assembly.slot.LockPath());
+    ASSERT_TRUE(held.has_value());
+    WriteArchiveAsTheVmDoes(fs::path(U8(assembly.output)), 17, true);
+    const SharingPlan meanwhile = PlanClassDataSharing(request);
+    EXPECT_EQ(meanwhile.options, Texts{});
+    EXPECT_FALSE(meanwhile.end.assembly.has_value());
+    EXPECT_TRUE(fs::exists(U8(assembly.output)));
+  }
+  const SharingPlan next = PlanClassDataSharing(request);
+  ASSERT_EQ(next.options.size(), 2u);
+  EXPECT_EQ(next.options[0], u"-XX:SharedArchiveFile=" + assembly.slot.ArchivePath());
+  EXPECT_FALSE(next.end.assembly.has_value());
+  ASSERT_NE(next.end.in_use_marker, u"");
+  std::vector<std::string> expected = {fs::path(U8(assembly.slot.ArchivePath())).filename().string(),
+                                       fs::path(U8(next.end.in_use_marker)).filename().string()};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(CacheFiles(), expected);
+  FinishClassDataSharing(next.end);
+  EXPECT_EQ(CacheFiles(), std::vector<std::string>{fs::path(U8(assembly.slot.ArchivePath())).filename().string()});
+}
+
+// A marker of a start that is gone without removing it (a crash, a kill) says the archive
+// may be what crashed it: the archive goes and a new one is written. Markers of running
+// processes, and this process's own, leave it in use.
+TEST_F(SharingStep, MarkerOfAGoneProcessReplacesTheArchive) {
+  struct Case {
+    const char* name;
+    uint32_t process;
+    bool replaced;
+  };
+  const Case cases[] = {
+      {"a process that is gone", 4000000000u, true},
+      {"this process", os::CurrentProcessId(), false},
+#ifndef _WIN32
+      {"a running process", 1, false},
+#endif
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshCache();
+    StageJdk("17.0.9");
+    const fs::path temporary = ValueOf(Run()[0]);
+    WriteArchiveAsTheVmDoes(temporary, 17, false);
+    const Texts used = Run();
+    ASSERT_TRUE(IsOption(used[0], u"-XX:SharedArchiveFile=")) << U8(used[0]);
+    const fs::path archive = ValueOf(used[0]);
+    const fs::path marker = CacheFolder() / (KeyPart(archive) + "." + std::to_string(c.process) + ".inuse");
+    WriteFile(marker, "");
+    const Texts next = Run();
+    ASSERT_FALSE(next.empty());
+    EXPECT_EQ(IsOption(next[0], u"-XX:ArchiveClassesAtExit="), c.replaced) << U8(next[0]);
+    EXPECT_EQ(fs::exists(archive), !c.replaced);
+    EXPECT_EQ(fs::exists(marker), !c.replaced);
   }
 }
 
@@ -354,6 +477,39 @@ TEST_F(SharingStep, CacheOthersCanWriteToIsNotUsed) {
   EXPECT_EQ(Run(), Texts{});
   fs::permissions(cache_root_, fs::perms::all | fs::perms::sticky_bit);
   EXPECT_FALSE(Run().empty());
+}
+
+// The owner of a sticky folder may rename the entries of others in it: a cache root of
+// another user never counts, sticky or not.
+TEST_F(SharingStep, CacheRootOfAnotherUserIsNotUsed) {
+  std::string reason;
+  const std::optional<uid_t> other = OtherUserId(&reason);
+  if (!other) {
+    GTEST_SKIP() << reason;
+  }
+  StageJdk("17.0.9");
+  struct Case {
+    const char* name;
+    mode_t mode;
+    bool other_owner;
+    bool shared;
+  };
+  const Case cases[] = {
+      {.name = "another user's, sticky and open to all", .mode = 01777, .other_owner = true, .shared = false},
+      {.name = "another user's, closed to others", .mode = 0755, .other_owner = true, .shared = false},
+      {.name = "root's, sticky and open to all", .mode = 01777, .other_owner = false, .shared = true},
+  };
+  for (const Case& c : cases) {
+    FreshCache();
+    fs::create_directories(cache_root_);
+    // Root made the product folder the user's own, as the user would have made it before.
+    fs::create_directories(CacheFolder());
+    ASSERT_EQ(::chmod(cache_root_.c_str(), c.mode), 0);
+    if (c.other_owner) {
+      ASSERT_EQ(::chown(cache_root_.c_str(), *other, *other), 0);
+    }
+    EXPECT_EQ(Run().empty(), !c.shared) << c.name;
+  }
 }
 
 TEST_F(SharingStep, LinkInPlaceOfTheArchiveIsReplaced) {

@@ -54,18 +54,27 @@ std::u16string RuntimeFolderOfLibrary(std::u16string_view jvm_library_path) {
   return std::u16string(folder);
 }
 
+std::u16string JavaLauncherOf(std::u16string_view jvm_library_path) {
+  const std::u16string folder = RuntimeFolderOfLibrary(jvm_library_path);
+  if (folder.empty()) return {};
+  return folder + SeparatorOf(kNativePathStyle) + JavaLauncherName();
+}
+
 RuntimeFacts ReadRuntimeFacts(std::u16string_view jvm_library_path) {
   const std::u16string folder = RuntimeFolderOfLibrary(jvm_library_path);
   if (folder.empty()) return {};
   const std::u16string separator(1, SeparatorOf(kNativePathStyle));
-  const auto launcher_info = os::QueryFileInfo(ApplyLongPathRule(folder + separator + JavaLauncherName()), true);
+  const auto launcher_info = os::QueryFileInfo(ApplyLongPathRule(JavaLauncherOf(jvm_library_path)), true);
   const bool has_launcher = launcher_info && launcher_info->kind == os::FileKind::kRegular && launcher_info->executable;
   const auto release = os::ReadFileStart(ApplyLongPathRule(folder + separator + u"release"), kReleaseFileLimit);
   return RuntimeFactsOf(release.value_or(""), has_launcher);
 }
 
-SharingForm SharingFormFor(const RuntimeFacts& runtime) {
+SharingForm SharingFormFor(const RuntimeFacts& runtime, bool assembled_apart) {
   if (!runtime.hotspot || runtime.feature_version < 13) return SharingForm::kNone;
+  if (assembled_apart && runtime.java_launcher && runtime.feature_version >= 17) {
+    return runtime.feature_version >= 24 ? SharingForm::kLinkedClassList : SharingForm::kClassList;
+  }
   if (runtime.feature_version >= 25 && runtime.java_launcher) return SharingForm::kAotCache;
   if (runtime.feature_version >= 19) return SharingForm::kAutoCreate;
   return SharingForm::kArchiveAtExit;

@@ -15,12 +15,16 @@ struct RuntimeFacts {
   bool java_launcher = false;   // bin/java (Windows: bin\java.exe) is there
 };
 
-// How the launcher has the VM keep an archive, by runtime.
+// How the launcher has the VM keep an archive, by runtime. The first four are written by
+// the program's own process; the class-list forms only record there, and the runtime's
+// java launcher assembles the archive in a process of its own once the program has ended.
 enum class SharingForm : uint8_t {
   kNone,           // older or unknown runtimes, other VMs
   kArchiveAtExit,  // 13 to 18: -XX:ArchiveClassesAtExit, then -XX:SharedArchiveFile
   kAutoCreate,     // 19 to 24 (and later ones without a java launcher): -XX:+AutoCreateSharedArchive
   kAotCache,       // 25 and later: -XX:AOTCacheOutput, then -XX:AOTCache
+  kClassList,      // 17 to 23: -XX:DumpLoadedClassList, then java -Xshare:dump with that list
+  kLinkedClassList,  // 24 and later: the same, the classes linked ahead of time (-XX:+AOTClassLinking)
 };
 
 // The facts of a `release` file's text. JAVA_VERSION gives the version (its first part,
@@ -32,10 +36,17 @@ RuntimeFacts RuntimeFactsOf(std::string_view release_file, bool java_launcher);
 // (lib/server/libjvm.so, bin\server\jvm.dll). Empty when the path has fewer.
 std::u16string RuntimeFolderOfLibrary(std::u16string_view jvm_library_path);
 
+// The runtime's java launcher (bin/java, bin\java.exe) beside the JVM library's runtime
+// folder; empty when the path has too few components.
+std::u16string JavaLauncherOf(std::u16string_view jvm_library_path);
+
 // The facts of the runtime that holds the JVM library, read from its folder. A missing or
 // unreadable release file gives version 0.
 RuntimeFacts ReadRuntimeFacts(std::u16string_view jvm_library_path);
 
-SharingForm SharingFormFor(const RuntimeFacts& runtime);
+// `assembled_apart`: the archive may be assembled by a process of its own after the
+// program (not for a service, whose service manager ends what it started with it); the
+// class-list forms then need the runtime's java launcher.
+SharingForm SharingFormFor(const RuntimeFacts& runtime, bool assembled_apart = false);
 
 }  // namespace zev

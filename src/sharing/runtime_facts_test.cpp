@@ -55,6 +55,32 @@ TEST(RuntimeFacts, FormByReleaseFile) {
   }
 }
 
+// Where the archive may be assembled apart, runtimes from 17 with their java launcher only
+// record; the rest keep the forms the program's own process writes.
+TEST(RuntimeFacts, FormsAssembledApart) {
+  struct Case {
+    int32_t version;
+    bool java_launcher = true;
+    SharingForm form;
+  };
+  const Case cases[] = {
+      {.version = 13, .form = SharingForm::kArchiveAtExit},
+      {.version = 16, .form = SharingForm::kArchiveAtExit},
+      {.version = 17, .form = SharingForm::kClassList},
+      {.version = 17, .java_launcher = false, .form = SharingForm::kArchiveAtExit},
+      {.version = 23, .form = SharingForm::kClassList},
+      {.version = 23, .java_launcher = false, .form = SharingForm::kAutoCreate},
+      {.version = 24, .form = SharingForm::kLinkedClassList},
+      {.version = 25, .form = SharingForm::kLinkedClassList},
+      {.version = 25, .java_launcher = false, .form = SharingForm::kAutoCreate},
+      {.version = 11, .form = SharingForm::kNone},
+  };
+  for (const Case& c : cases) {
+    const RuntimeFacts facts{.feature_version = c.version, .hotspot = true, .java_launcher = c.java_launcher};
+    EXPECT_EQ(SharingFormFor(facts, true), c.form) << c.version << (c.java_launcher ? "" : " without java launcher");
+  }
+}
+
 TEST(RuntimeFacts, RuntimeFolderOfTheLibrary) {
 #ifdef _WIN32
   EXPECT_EQ(RuntimeFolderOfLibrary(u"C:\\Java\\jdk-17\\bin\\server\\jvm.dll"), u"C:\\Java\\jdk-17");

@@ -68,6 +68,10 @@ bool AffectsArchiving(std::u16string_view option) {
   return false;
 }
 
+bool UnlocksFlags(std::u16string_view option) {
+  return option == u"-XX:+UnlockExperimentalVMOptions" || option == u"-XX:+UnlockDiagnosticVMOptions";
+}
+
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v'; }
 
 }  // namespace
@@ -77,7 +81,11 @@ OptionScan ScanOptions(const std::vector<std::u16string>& options) {
   for (const std::u16string& option : options) {
     if (scan.configured_sharing.empty() && ConfiguresSharing(option)) scan.configured_sharing = option;
     if (StartsWith(option, kClassPathProperty)) scan.class_path = option.substr(kClassPathProperty.size());
-    if (AffectsArchiving(option)) scan.archiving_options.push_back(option);
+    const bool archiving = AffectsArchiving(option);
+    if (archiving) scan.archiving_options.push_back(option);
+    if ((archiving && !StartsWith(option, kClassPathProperty)) || UnlocksFlags(option)) {
+      scan.assembly_options.push_back(option);
+    }
   }
   return scan;
 }

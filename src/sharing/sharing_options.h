@@ -20,6 +20,10 @@ struct OptionScan {
   // In order: the heap, GC, compressed-pointer, module and class path options (the README
   // lists them).
   std::vector<std::u16string> archiving_options;
+  // What a process that assembles the archive apart must be given so that the archive fits
+  // the program's VM: the archiving options but the class path (it is given as -cp), and
+  // the options that unlock flags among them (-XX:+UnlockExperimentalVMOptions), in order.
+  std::vector<std::u16string> assembly_options;
 };
 
 // `options` in the order the VM reads them.

@@ -44,6 +44,16 @@ TEST(SharingOptions, ConfiguredSharingWins) {
   for (const Case& c : cases) EXPECT_EQ(ScanOptions(c.options).configured_sharing, c.configured) << U8(c.options[0]);
 }
 
+// What an assembler apart gets: the archiving options in their order without the class
+// path, with the options that unlock flags; nothing else of the program's.
+TEST(SharingOptions, AssemblyOptionsFitTheArchiveToTheProgramsVm) {
+  const OptionScan scan = ScanOptions({u"-XX:+UnlockExperimentalVMOptions", u"-XX:+UseEpsilonGC", u"-Dapp.name=x",
+                                       u"-Djava.class.path=/a.jar", u"-Xmx1g", u"-javaagent:/agent.jar",
+                                       u"--add-modules=java.sql", u"-XX:+UnlockDiagnosticVMOptions", u"-Xss2m"});
+  EXPECT_EQ(scan.assembly_options, (Texts{u"-XX:+UnlockExperimentalVMOptions", u"-XX:+UseEpsilonGC", u"-Xmx1g",
+                                          u"--add-modules=java.sql", u"-XX:+UnlockDiagnosticVMOptions"}));
+}
+
 TEST(SharingOptions, TheLastClassPathCounts) {
   EXPECT_EQ(ScanOptions({u"-Xmx1m"}).class_path, std::nullopt);
   EXPECT_EQ(ScanOptions({u"-Djava.class.path=/a.jar"}).class_path, u"/a.jar");

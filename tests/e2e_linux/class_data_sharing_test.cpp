@@ -1,15 +1,23 @@
-// "Class Data Sharing=auto" against the real runtimes: the installed OpenJDK 17 (dynamic
-// archive written at exit under a temporary name) and Temurin 25 (ahead-of-time cache, and
-// the auto-created archive of a runtime without its java launcher), as the Java program
-// sees it (its input arguments, its output) and as the VM sees it (where its classes come
-// from, the class+load log).
+// "Class Data Sharing=auto" against the real runtimes: the installed OpenJDK 17 and Temurin
+// 25 (the program's VM records its class list, a detached assembler of the runtime's own
+// java launcher writes the archive under a temporary name afterwards, and the next start
+// moves it in; the auto-created archive of a runtime without its java launcher), as the
+// Java program sees it (its input arguments, its output) and as the VM sees it (where its
+// classes come from, the class+load log).
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <random>
 #include <thread>
 
 #include "jvm_launch.h"
 #include "sharing/archive_header.h"
+#include "support/other_user_posix.h"
 
 namespace zev::test {
 namespace {
@@ -20,16 +28,44 @@ struct Runtime {
   const char* name;
   fs::path home;
   std::string use;    // the option that names the archive once it is there
-  std::string write;  // the option of the start that writes it
+  std::string write;  // the option of the start that writes it (or records for it)
   std::string extension;
+  ArchiveKind kind = ArchiveKind::kStatic;
+  const char* test_name = "";
 };
 
 void PrintTo(const Runtime& runtime, std::ostream* out) { *out << runtime.name; }
 
 const Runtime kJdk17{.name = "JDK 17", .home = kJdk, .use = "-XX:SharedArchiveFile=",
-                     .write = "-XX:ArchiveClassesAtExit=", .extension = ".jsa"};
-const Runtime kJdk25{.name = "Temurin 25", .home = kTemurin25, .use = "-XX:AOTCache=", .write = "-XX:AOTCacheOutput=",
-                     .extension = ".aot"};
+                     .write = "-XX:DumpLoadedClassList=", .extension = ".jsa", .test_name = "Jdk17"};
+const Runtime kJdk25{.name = "Temurin 25", .home = kTemurin25, .use = "-XX:SharedArchiveFile=",
+                     .write = "-XX:DumpLoadedClassList=", .extension = ".jsa", .test_name = "Temurin25"};
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+using std::chrono::steady_clock;
+
+// The process ids of the "assembler started (pid N)" lines in a part of the trace.
+std::vector<pid_t> AssemblersIn(const std::string& trace) {
+  std::vector<pid_t> ids;
+  const std::string mark = "assembler started (pid ";
+  for (size_t at = trace.find(mark); at != std::string::npos; at = trace.find(mark, at + 1)) {
+    ids.push_back(static_cast<pid_t>(std::stol(trace.substr(at + mark.size()))));
+  }
+  return ids;
+}
+
+bool Runs(pid_t process) { return ::kill(process, 0) == 0 || errno == EPERM; }
+
+// Waits for a process that is not this one's child (the launcher started it and ended).
+bool WaitUntilGone(pid_t process, std::chrono::seconds limit = seconds(120)) {
+  const auto deadline = steady_clock::now() + limit;
+  while (Runs(process)) {
+    if (steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(milliseconds(20));
+  }
+  return true;
+}
 
 #define SKIP_WITHOUT(runtime)                                                                        \
   if (!fs::exists((runtime).home / "release")) GTEST_SKIP() << (runtime).name << " is not installed at " \
@@ -63,13 +99,32 @@ class SharingE2E : public ::testing::Test {
                        "/\nClass Data Sharing=" + sharing_ + "\n" + more_runtime_lines + "\n[Class Path]\nClass Path=app.jar\n");
   }
 
-  ProcessResult Start(std::vector<std::string> arguments = {}) const {
+  // A start that does not wait for the assembler it may have started.
+  ProcessResult StartOnly(std::vector<std::string> arguments = {}) const {
     ProcessOptions options;
     options.environment["XDG_CACHE_HOME"] = cache_root_.string();
-    options.environment["ZEVLAUNCH_TRACE"] = (launcher_.Root() / "trace.txt").string();
+    options.environment["ZEVLAUNCH_TRACE"] = TracePath().string();
     options.environment["JAVA_TOOL_OPTIONS"] = java_tool_options_;
     options.environment["_JAVA_OPTIONS"] = std::nullopt;
+    options.environment["NOTIFY_SOCKET"] = notify_socket_;
+    options.working_directory = launcher_.Root().Path();  // where a crashing VM leaves its report
     return RunLauncher(launcher_, arguments, options);
+  }
+
+  // A start, then the end of the assembler it started: the archive is complete afterwards.
+  ProcessResult Start(std::vector<std::string> arguments = {}) const {
+    const size_t before = Trace().size();
+    const ProcessResult result = StartOnly(arguments);
+    for (const pid_t assembler : AssemblersIn(Trace().substr(before))) EXPECT_TRUE(WaitUntilGone(assembler));
+    return result;
+  }
+
+  fs::path TracePath() const { return launcher_.Root() / "trace.txt"; }
+  std::string Trace() const { return fs::exists(TracePath()) ? ReadFile(TracePath()) : std::string(); }
+
+  // No assembler outlives the test's folders.
+  void TearDown() override {
+    for (const pid_t assembler : AssemblersIn(Trace())) WaitUntilGone(assembler);
   }
 
   // Report's input arguments, after a start that must succeed.
@@ -102,6 +157,7 @@ class SharingE2E : public ::testing::Test {
   std::string sharing_ = "Auto";
   std::string extra_lines_;
   std::optional<std::string> java_tool_options_;
+  std::optional<std::string> notify_socket_;
 };
 
 class SharingOnEachRuntime : public SharingE2E, public ::testing::WithParamInterface<Runtime> {
@@ -162,7 +218,7 @@ TEST_P(SharingOnEachRuntime, FirstStartWritesTheNextOnesUseIt) {
 
   // The header check accepts the VM's own archive, and not the same cut short.
   const std::string bytes = ReadFile(path);
-  const ArchiveKind kind = runtime.extension == ".aot" ? ArchiveKind::kStatic : ArchiveKind::kDynamic;
+  const ArchiveKind kind = runtime.kind;
   EXPECT_TRUE(IsCompleteArchive(std::string_view(bytes).substr(0, kArchiveHeaderBytes), bytes.size(), kind));
   EXPECT_FALSE(IsCompleteArchive(std::string_view(bytes).substr(0, kArchiveHeaderBytes), bytes.size() / 2, kind));
 }
@@ -174,7 +230,9 @@ TEST_P(SharingOnEachRuntime, ChangedJarGetsANewArchive) {
   fs::last_write_time(Jar(), fs::last_write_time(Jar()) + std::chrono::seconds(5));
   const std::string rewritten = OptionStartingWith(ReportedOptions(), runtime.write);
   ASSERT_FALSE(rewritten.empty());
-  EXPECT_EQ(CacheFiles(), std::vector<std::string>{fs::path(rewritten.substr(runtime.write.size())).filename().string()});
+  // What is left is the new key's: its class list, and the archive assembled from it.
+  const std::string new_key = fs::path(rewritten.substr(runtime.write.size())).filename().string().substr(0, 39);
+  for (const std::string& file : CacheFiles()) EXPECT_EQ(file.substr(0, 39), new_key) << file;
   const std::string second = OptionStartingWith(ReportedOptions(), runtime.use);
   ASSERT_FALSE(second.empty());
   EXPECT_NE(second, first);
@@ -224,8 +282,154 @@ TEST_P(SharingOnEachRuntime, LongCachePath) {
   EXPECT_FALSE(WarmArchive().empty());
 }
 
+// The first start only records: it ends with the program's own code (System.exit here)
+// while the assembler it started still runs, detached: a session of its own, the lowest
+// priority, the null device for its streams, no service manager's socket. Once the
+// assembler has ended, the next start maps its archive.
+TEST_P(SharingOnEachRuntime, FirstStartEndsWhileTheAssemblerRuns) {
+  notify_socket_ = "/run/nobody/notify";
+  Configure(runtime_, "zevtest.Exit");
+  const ProcessResult first = StartOnly({"7"});
+  EXPECT_EQ(first.exit_status, 7) << first.err;
+  EXPECT_EQ(first.err, "");
+  const std::vector<pid_t> assemblers = AssemblersIn(Trace());
+  ASSERT_EQ(assemblers.size(), 1u) << Trace();
+  const pid_t assembler = assemblers[0];
+  EXPECT_TRUE(Runs(assembler)) << "the launcher waited for its assembler";
+  EXPECT_NE(Trace().find("class data sharing: recording for the archive"), std::string::npos) << Trace();
+  const std::string proc = "/proc/" + std::to_string(assembler);
+  EXPECT_EQ(::getsid(assembler), assembler);
+  errno = 0;
+  EXPECT_EQ(::getpriority(PRIO_PROCESS, static_cast<id_t>(assembler)), 19);
+  for (const char* stream : {"/fd/0", "/fd/1", "/fd/2"}) EXPECT_EQ(fs::read_symlink(proc + stream), "/dev/null");
+  EXPECT_EQ(ReadFile(proc + "/environ").find("NOTIFY_SOCKET="), std::string::npos);
+  EXPECT_EQ(fs::path(ReadFile(proc + "/cmdline").c_str()), runtime_.home / "bin" / "java");
+  ASSERT_TRUE(WaitUntilGone(assembler));
+
+  const std::string log = (launcher_.Root() / "classes.log").string();
+  Configure(runtime_, "zevtest.Exit", "Virtual Machine Parameters=-Xlog:class+load=info:file=" + log);
+  const ProcessResult next = Start({"5"});
+  EXPECT_EQ(next.exit_status, 5) << next.err;
+  EXPECT_NE(ReadFile(log).find("zevtest.Exit source: shared objects file"), std::string::npos);
+  EXPECT_TRUE(AssemblersIn(Trace()).size() == 1u) << Trace();
+}
+
+// Two first starts at once: one assembler; the other start records in vain or not at all.
+TEST_P(SharingOnEachRuntime, TwoFirstStartsAtOnceGiveOneAssembler) {
+  Configure(runtime_, "zevtest.ClassHeavy");
+  ProcessResult results[2];
+  std::thread other([&] { results[1] = StartOnly(); });
+  results[0] = StartOnly();
+  other.join();
+  for (const ProcessResult& result : results) EXPECT_EQ(result.exit_status, 0) << result.err;
+  const std::vector<pid_t> assemblers = AssemblersIn(Trace());
+  EXPECT_EQ(assemblers.size(), 1u) << Trace();
+  for (const pid_t assembler : assemblers) ASSERT_TRUE(WaitUntilGone(assembler));
+  EXPECT_FALSE(OptionStartingWith(ReportedOptions(), runtime_.use).empty()) << Trace();
+}
+
+// A start while the assembler runs neither records nor waits; a killed assembler leaves
+// nothing that a later start takes for an archive, and the start after it records again.
+TEST_P(SharingOnEachRuntime, KilledAssemblerLeavesNoArchive) {
+  Configure(runtime_, "zevtest.ClassHeavy");
+  ASSERT_EQ(StartOnly().exit_status, 0);
+  const std::vector<pid_t> assemblers = AssemblersIn(Trace());
+  ASSERT_EQ(assemblers.size(), 1u) << Trace();
+  const size_t before = Trace().size();
+  const ProcessResult meanwhile = StartOnly();
+  EXPECT_EQ(meanwhile.exit_status, 0) << meanwhile.err;
+  const std::string during = Trace().substr(before);
+  EXPECT_NE(during.find("skipped: the archive's assembler still runs"), std::string::npos) << during;
+  EXPECT_EQ(during.find("recording"), std::string::npos) << during;
+  ::kill(assemblers[0], SIGKILL);
+  ASSERT_TRUE(WaitUntilGone(assemblers[0]));
+  for (const std::string& file : CacheFiles()) EXPECT_FALSE(file.ends_with(runtime_.extension)) << file;
+  const size_t after_kill = Trace().size();
+  EXPECT_EQ(Start().exit_status, 0);
+  EXPECT_NE(Trace().substr(after_kill).find("recording for the archive"), std::string::npos) << Trace();
+  EXPECT_FALSE(OptionStartingWith(ReportedOptions(), runtime_.use).empty()) << Trace();
+}
+
+// A damaged archive whose header is intact (so the launcher's header check takes it) can
+// crash the VM at every start. The start after the one that crashed replaces it: at most
+// one start fails, and the ones after it succeed, the next with a fresh archive.
+TEST_P(SharingOnEachRuntime, DamagedArchiveCostsAtMostOneStart) {
+  struct Damage {
+    const char* name;
+    std::function<void(std::string&)> apply;
+  };
+  const Damage damages[] = {
+      {"64 KiB of random bytes at 192 KiB",
+       [](std::string& bytes) {
+         std::mt19937 random(28);
+         for (size_t i = 192 * 1024; i < 256 * 1024 && i < bytes.size(); ++i) bytes[i] = static_cast<char>(random());
+       }},
+      {"the body after the header zeroed",
+       [](std::string& bytes) { std::fill(bytes.begin() + kArchiveHeaderBytes, bytes.end(), '\0'); }},
+  };
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.name);
+    const std::string archive = WarmArchive();
+    const fs::path path = archive.substr(runtime_.use.size());
+    std::string bytes = ReadFile(path);
+    damage.apply(bytes);
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+    WriteFile(path, bytes);
+    ASSERT_TRUE(IsCompleteArchive(std::string_view(bytes).substr(0, kArchiveHeaderBytes), bytes.size(), runtime_.kind));
+    Configure(runtime_, "zevtest.ClassHeavy");
+    int failed = 0;
+    for (int start = 0; start < 4; ++start) {
+      const ProcessResult result = Start();
+      if (result.exit_status != 0) ++failed;
+      if (start > 0) {
+        EXPECT_EQ(result.exit_status, 0) << "start " << start << ": " << result.err.substr(0, 400);
+      }
+    }
+    EXPECT_LE(failed, 1);
+    // A damage the VM copes with (it maps no archive then) leaves it; one that crashed it goes.
+    if (failed > 0) {
+      EXPECT_TRUE(ReadFile(path) != bytes) << "the damaged archive is still there";
+    }
+  }
+}
+
+// A failing assembler changes nothing for the program: a java launcher that cannot be run,
+// one that fails, one that leaves a broken file. The next start records again.
+TEST_P(SharingOnEachRuntime, FailingAssemblerChangesNothingForTheProgram) {
+  struct Java {
+    const char* name;
+    std::string text;
+  };
+  const Java javas[] = {
+      {"not a program", "not a program\n"},
+      {"fails", "#!/bin/sh\nexit 1\n"},
+      {"leaves garbage", "#!/bin/sh\nfor a; do case $a in -XX:SharedArchiveFile=*) echo garbage >\"${a#*=}\";; esac; done\nexit 0\n"},
+  };
+  const Runtime real = runtime_;
+  for (const Java& java : javas) {
+    SCOPED_TRACE(java.name);
+    const fs::path home = launcher_.Root() / ("runtime-" + std::to_string(&java - javas));
+    fs::create_directories(home / "bin");
+    fs::copy_file(real.home / "release", home / "release");
+    fs::create_directory_symlink(real.home / "lib", home / "lib");
+    WriteFile(home / "bin" / "java", java.text);
+    fs::permissions(home / "bin" / "java", fs::perms::owner_all);
+    Runtime staged = real;
+    staged.home = home;
+    Configure(staged, "zevtest.Exit");
+    for (int start = 0; start < 2; ++start) {
+      const size_t before = Trace().size();
+      const ProcessResult result = Start({"9"});
+      EXPECT_EQ(result.exit_status, 9) << result.err;
+      EXPECT_EQ(result.err, "");
+      EXPECT_NE(Trace().substr(before).find("recording for the archive"), std::string::npos) << Trace();
+    }
+    for (const std::string& file : CacheFiles()) EXPECT_FALSE(file.ends_with(runtime_.extension)) << file;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Runtimes, SharingOnEachRuntime, ::testing::Values(kJdk17, kJdk25),
-                         [](const auto& info) { return std::string(info.param.extension == ".aot" ? "Temurin25" : "Jdk17"); });
+                         [](const auto& info) { return std::string(info.param.test_name); });
 
 TEST_F(SharingE2E, ConfiguredSharingAddsNothing) {
   struct Case {
@@ -265,6 +469,26 @@ TEST_F(SharingE2E, UnwritableCacheStartsWithoutAnArchive) {
   EXPECT_EQ(result.exit_status, 0) << result.err;
   EXPECT_EQ(result.out, "Hello\n");
   for (const std::string& option : ReportedOptions()) EXPECT_EQ(option.find("Archive"), std::string::npos) << option;
+}
+
+// The owner of a sticky folder may rename what lies in it: a cache root of another user
+// (open to all and sticky, as a shared /tmp-like folder would be) is not used.
+TEST_F(SharingE2E, CacheRootOfAnotherUserIsNotUsed) {
+  std::string reason;
+  const std::optional<uid_t> other = OtherUserId(&reason);
+  if (!other) {
+    GTEST_SKIP() << reason;
+  }
+  fs::create_directories(cache_root_);
+  ASSERT_EQ(::chown(cache_root_.c_str(), *other, *other), 0);
+  ASSERT_EQ(::chmod(cache_root_.c_str(), 01777), 0);
+  Configure(kJdk17, "zevtest.Hello");
+  const ProcessResult result = Start();
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.out, "Hello\n");
+  EXPECT_NE(Trace().find("skipped: the cache folder"), std::string::npos) << Trace();
+  for (const std::string& option : ReportedOptions()) EXPECT_EQ(option.find("Shared"), std::string::npos) << option;
+  EXPECT_FALSE(fs::exists(cache_root_ / "Sharing Test"));
 }
 
 #if defined(__has_feature)

@@ -1,13 +1,15 @@
 // "Class Data Sharing=auto" on Windows, against the stand-in runtime: which options a
 // runtime gets by the version its release file names (the stand-in rejects the ones a VM
 // of that version does not know, as a real one does), and the archive's life in
-// %LOCALAPPDATA%: the stand-in writes it at exit, read-only as a VM does, and the next
-// start moves it into place and names it.
+// %LOCALAPPDATA%: the stand-in writes it at exit, read-only as a VM does (or records its
+// class list, and the stand-in java.exe assembles the archive in a detached process after
+// the launcher), and the next start moves it into place and names it.
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "jvm_launch_win.h"
+#include "os/handles_win.h"
 
 namespace zev::test {
 namespace {
@@ -65,8 +67,30 @@ class SharingWinE2E : public ::testing::Test {
                                  launch_->Runtime().string() + "\\\nClass Data Sharing=auto\n" + runtime_lines +
                                  "\n[Class Path]\nClass Path=" + class_path + "\n");
     WriteFile(launch_->Runtime() / "release", "IMPLEMENTOR=\"Test\"\r\nJAVA_VERSION=\"" + version + "\"\r\n");
-    if (java_launcher) WriteFile(launch_->Runtime() / "bin" / "java.exe", "launcher");
+    if (java_launcher) {
+      fs::copy_file(fs::path(ZEV_STANDIN_DIR) / "launcher" / "java.exe", launch_->Runtime() / "bin" / "java.exe",
+                    fs::copy_options::overwrite_existing);
+    }
     launch_->Options().environment[L"LOCALAPPDATA"] = LocalAppData().wstring();
+    launch_->Options().environment[L"ZEVLAUNCH_TRACE"] = TracePath().wstring();
+  }
+
+  fs::path TracePath() const { return launch_->Launcher().Root() / "trace.txt"; }
+  std::string AssemblerRecord() const {
+    const fs::path record = launch_->RecordPath().string() + ".assembler";
+    return fs::exists(record) ? ReadFile(record) : std::string();
+  }
+
+  // Waits for the assembler the last start named in the trace; false when there was none
+  // or it did not end in time.
+  bool WaitForAssembler() const {
+    const std::string trace = fs::exists(TracePath()) ? ReadFile(TracePath()) : std::string();
+    const std::string mark = "assembler started (pid ";
+    const size_t at = trace.rfind(mark);
+    if (at == std::string::npos) return false;
+    const DWORD id = static_cast<DWORD>(std::stoul(trace.substr(at + mark.size())));
+    const os::KernelHandle process(::OpenProcess(SYNCHRONIZE, FALSE, id));
+    return !process || ::WaitForSingleObject(process.Get(), 30000) == WAIT_OBJECT_0;
   }
 
   fs::path LocalAppData() const { return launch_->Launcher().Root() / "local"; }
@@ -88,18 +112,24 @@ TEST_F(SharingWinE2E, OptionsByRuntimeVersionThroughTheArchivesLife) {
     bool java_launcher = true;
     Lines first{};   // the first start's options
     Lines later{};   // the options once the archive is there
+    bool assembled = false;  // by the runtime's java launcher, after the first start
   };
   const Case cases[] = {
       {.version = "1.8.0_402"},
       {.version = "11.0.21"},
-      {.version = "17.0.9", .first = {"-XX:ArchiveClassesAtExit=<archive>", "-Xlog:cds*=off"},
+      {.version = "13.0.2", .first = {"-XX:ArchiveClassesAtExit=<archive>", "-Xlog:cds*=off"},
        .later = {"-XX:SharedArchiveFile=<archive>", "-Xlog:cds*=off"}},
-      {.version = "21.0.1", .first = {"-XX:+AutoCreateSharedArchive", "-XX:SharedArchiveFile=<archive>", "-Xlog:cds*=off"},
+      {.version = "17.0.9", .java_launcher = false, .first = {"-XX:ArchiveClassesAtExit=<archive>", "-Xlog:cds*=off"},
+       .later = {"-XX:SharedArchiveFile=<archive>", "-Xlog:cds*=off"}},
+      {.version = "17.0.9", .first = {"-XX:DumpLoadedClassList=<archive>", "-Xlog:cds*=off"},
+       .later = {"-XX:SharedArchiveFile=<archive>", "-Xlog:cds*=off"}, .assembled = true},
+      {.version = "21.0.1", .java_launcher = false,
+       .first = {"-XX:+AutoCreateSharedArchive", "-XX:SharedArchiveFile=<archive>", "-Xlog:cds*=off"},
        .later = {"-XX:+AutoCreateSharedArchive", "-XX:SharedArchiveFile=<archive>", "-Xlog:cds*=off"}},
-      {.version = "25.0.1",
-       .first = {"-XX:AOTCacheOutput=<archive>", "-XX:+UnlockDiagnosticVMOptions", "-XX:-DisplayVMOutput",
-                 "-Xlog:aot*=off,cds*=off"},
-       .later = {"-XX:AOTCache=<archive>", "-Xlog:aot*=off,cds*=off"}},
+      {.version = "21.0.1", .first = {"-XX:DumpLoadedClassList=<archive>", "-Xlog:cds*=off"},
+       .later = {"-XX:SharedArchiveFile=<archive>", "-Xlog:cds*=off"}, .assembled = true},
+      {.version = "25.0.1", .first = {"-XX:DumpLoadedClassList=<archive>", "-Xlog:aot*=off,cds*=off"},
+       .later = {"-XX:SharedArchiveFile=<archive>", "-Xlog:aot*=off,cds*=off"}, .assembled = true},
       {.version = "25.0.1", .java_launcher = false,
        .first = {"-XX:+AutoCreateSharedArchive", "-XX:SharedArchiveFile=<archive>", "-Xlog:aot*=off,cds*=off"},
        .later = {"-XX:+AutoCreateSharedArchive", "-XX:SharedArchiveFile=<archive>", "-Xlog:aot*=off,cds*=off"}},
@@ -114,7 +144,14 @@ TEST_F(SharingWinE2E, OptionsByRuntimeVersionThroughTheArchivesLife) {
       EXPECT_FALSE(fs::exists(CacheFolder())) << CacheFolder();
       continue;
     }
-    EXPECT_NE(launch_->Record().find("archive written " + CacheFolder()), std::string::npos) << launch_->Record();
+    if (c.assembled) {
+      EXPECT_NE(launch_->Record().find("class list written " + CacheFolder()), std::string::npos) << launch_->Record();
+      ASSERT_TRUE(WaitForAssembler()) << ReadFile(TracePath());
+      EXPECT_NE(AssemblerRecord().find("assembler done: archive written " + CacheFolder()), std::string::npos)
+          << AssemblerRecord();
+    } else {
+      EXPECT_NE(launch_->Record().find("archive written " + CacheFolder()), std::string::npos) << launch_->Record();
+    }
     for (int start = 0; start < 2; ++start) {
       const Lines later = Start();
       EXPECT_TRUE(Matches(later, c.later, CacheFolder())) << Joined(later);
@@ -123,6 +160,45 @@ TEST_F(SharingWinE2E, OptionsByRuntimeVersionThroughTheArchivesLife) {
     size_t files = 0;
     for (const auto& entry : fs::directory_iterator(CacheFolder())) files += entry.is_regular_file() ? 1 : 0;
     EXPECT_EQ(files, 1u);
+  }
+}
+
+// The assembler as the stand-in java.exe saw its start: the command line the launcher made
+// (the archiving options, -Xshare:dump, the class list, the temporary name, the class path),
+// the idle priority class, no console, standard streams on the null device, the option
+// variables removed, the archive's lock held by its inherited handle while it runs.
+TEST_F(SharingWinE2E, AssemblerCommandLineAndCreationFlags) {
+  struct Case {
+    std::string version;
+    std::string extra;  // after -Xshare:dump
+  };
+  for (const Case& c : {Case{.version = "17.0.9"}, Case{.version = "25.0.1", .extra = " -XX:+AOTClassLinking"}}) {
+    SCOPED_TRACE(c.version);
+    Launch(c.version, true, "Virtual Machine Parameters=-Xmx64m -Dapp=1");
+    launch_->Options().environment[L"JAVA_TOOL_OPTIONS"] = L"-Dfrom.tool=1";
+    fs::remove(launch_->RecordPath().string() + ".assembler");
+    const Lines first = Start();
+    ASSERT_FALSE(first.empty());
+    const std::string list = first[0].substr(first[0].find('=') + 1);
+    const std::string temporary = list.substr(0, list.size() - std::string(".config").size());
+    ASSERT_TRUE(WaitForAssembler()) << ReadFile(TracePath());
+    const std::string record = AssemblerRecord();
+    const std::string java = U8(PathText(launch_->Runtime() / "bin" / "java.exe"));
+    const std::string class_path = U8(PathText(launch_->Launcher().Folder() / "app.jar"));
+    EXPECT_NE(record.find("assembler command line " + java + " -Xmx64m -Xshare:dump" + c.extra +
+                          " -XX:SharedClassListFile=" + list + " -XX:SharedArchiveFile=" + temporary + " -cp " +
+                          class_path + "\n"),
+              std::string::npos)
+        << record;
+    EXPECT_NE(record.find("assembler priority 0x40\n"), std::string::npos) << record;  // IDLE_PRIORITY_CLASS
+    EXPECT_NE(record.find("assembler console no\n"), std::string::npos) << record;
+    EXPECT_NE(record.find("assembler stdout char\n"), std::string::npos) << record;   // NUL
+    EXPECT_NE(record.find("assembler JAVA_TOOL_OPTIONS unset\n"), std::string::npos) << record;
+    EXPECT_NE(record.find("assembler lock held\n"), std::string::npos) << record;
+    EXPECT_NE(record.find("assembler done: archive written " + temporary), std::string::npos) << record;
+    const Lines later = Start();
+    ASSERT_EQ(later.size(), 2u) << Joined(later);
+    EXPECT_EQ(later[0].rfind("-XX:SharedArchiveFile=" + CacheFolder() + "\\tool.exe-", 0), 0u) << Joined(later);
   }
 }
 

@@ -29,7 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                       std::pair{ArchiveFileNameOf(prefix, key, ArchiveKind::kStatic), ArchiveFileRole::kArchive},
                                       std::pair{TemporaryFileNameOf(prefix, key, process, 3), ArchiveFileRole::kTemporary},
                                       std::pair{TemporaryFileNameOf(prefix, key, process, 3) + u".config",
-                                                ArchiveFileRole::kTrainingRecord}}) {
+                                                ArchiveFileRole::kTrainingRecord},
+                                      std::pair{LockFileNameOf(prefix, key), ArchiveFileRole::kLock},
+                                      std::pair{InUseMarkerNameOf(prefix, key, process), ArchiveFileRole::kInUseMarker}}) {
     const auto parsed = ParseArchiveFileName(written, prefix);
     Check(parsed && parsed->key == key && parsed->role == role, "the names the launcher writes are its own");
   }

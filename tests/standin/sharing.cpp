@@ -2,7 +2,9 @@
 // from the `release` file of the runtime folder the stand-in's jvm.dll lies in (none:
 // version 0). The sharing options a VM of that version does not know are rejected, as they
 // make a real VM's creation fail; and at exit the stand-in writes the archive a real VM
-// would write, with the header layout of its version, read-only as the VM leaves it.
+// would write, with the header layout of its version, read-only as the VM leaves it, or
+// the class list it was asked to record (the stand-in java.exe assembles an archive from
+// that list, as the runtime's java launcher does with -Xshare:dump).
 #include <windows.h>
 
 #include <filesystem>
@@ -20,6 +22,7 @@ struct SharingRequest {
   std::wstring write_at_exit;  // -XX:ArchiveClassesAtExit
   std::wstring cache_output;   // -XX:AOTCacheOutput
   std::wstring shared_file;    // -XX:SharedArchiveFile
+  std::wstring class_list;     // -XX:DumpLoadedClassList
   bool auto_create = false;
   bool diagnostic_unlocked = false;
   bool xshare = false;
@@ -89,6 +92,10 @@ bool AcceptSharingOption(const std::string& option) {
     return true;
   }
   if (option == "-XX:+AutoCreateSharedArchive" && version >= 19) return sharing.auto_create = true;
+  if (StartsWith(option, "-XX:DumpLoadedClassList=") && version >= 9) {
+    sharing.class_list = WideValue(option);
+    return true;
+  }
   // The ahead-of-time cache refuses any -Xshare.
   if (StartsWith(option, "-XX:AOTCache=") && version >= 24) return !sharing.xshare;
   if (StartsWith(option, "-XX:AOTCacheOutput=") && version >= 25) {
@@ -98,7 +105,16 @@ bool AcceptSharingOption(const std::string& option) {
   return false;
 }
 
+// A VM writes its class list as classes load; the stand-in writes the classes it served.
+void WriteClassList() {
+  if (sharing.class_list.empty()) return;
+  std::ofstream list(std::filesystem::path(sharing.class_list), std::ios::binary);
+  list << "java/lang/Object\nzevtest/Hello\n";
+  Record("class list written " + Utf8(std::u16string(sharing.class_list.begin(), sharing.class_list.end())));
+}
+
 void WriteArchiveAtExit() {
+  WriteClassList();
   std::wstring path = sharing.write_at_exit.empty() ? sharing.cache_output : sharing.write_at_exit;
   const bool aot_cache = !sharing.cache_output.empty();
   // The auto-created archive is written when the one named is missing or unusable.

@@ -160,14 +160,17 @@ FetchResult Install(const FetchPlan& plan, const std::u16string& unpacked, const
   return result;
 }
 
-// Waits for the store's lock; false when the user cancelled meanwhile.
-bool LockStore(os::FileLock& lock, FetchProgress& progress) {
-  while (!lock.TryLock()) {
-    if (progress.cancel) return false;
+// Waits for the store's lock while another start holds it; nothing when the lock file
+// cannot be opened (`unusable`) or the user cancelled meanwhile.
+std::optional<os::FileLock> LockStore(const std::u16string& path, FetchProgress& progress, bool& unusable) {
+  for (;;) {
+    bool held_elsewhere = false;
+    if (std::optional<os::FileLock> lock = os::FileLock::TryAcquire(path, &held_elsewhere)) return lock;
+    unusable = !held_elsewhere;
+    if (unusable || progress.cancel) return std::nullopt;
     progress.phase = FetchProgress::kWaiting;
     std::this_thread::sleep_for(kLockPoll);
   }
-  return true;
 }
 
 // The runtime another start put into the store while this one waited for the lock.
@@ -223,10 +226,12 @@ std::u16string_view FetchFailureName(FetchFailure failure) {
 FetchResult FetchRuntime(const FetchPlan& plan, const LauncherSettings& settings, FetchProgress& progress) {
   const Clock::time_point start = Clock::now();
   FetchResult result;
-  os::FileLock lock;
-  if (!PrepareRuntimeStore(plan.store) || !lock.Open(ApplyLongPathRule(plan.store.LockFile()))) {
+  bool unusable = !PrepareRuntimeStore(plan.store);
+  std::optional<os::FileLock> lock;
+  if (!unusable) lock = LockStore(ApplyLongPathRule(plan.store.LockFile()), progress, unusable);
+  if (unusable) {
     result = Failed(FetchFailure::kStoreUnusable, plan.store.root);
-  } else if (!LockStore(lock, progress)) {
+  } else if (!lock) {
     result = Failed(FetchFailure::kCancelled);
   } else {
     result = FetchLocked(plan, settings, progress);
