@@ -7,16 +7,13 @@
 
 #include "os/file_system.h"
 #include "os/trace.h"
+#include "text/messages.h"
 #include "util/pe_header.h"
 #include "util/path.h"
 
 namespace zev {
 
 namespace {
-
-// The prompt before the console launcher waits for a key, as written: the string table
-// holds the messages of the launch's steps, this belongs to the console around them.
-constexpr std::u16string_view kPressAnyKey = u"Press any key to close this window.";
 
 // Written once at start, before any other thread runs; the note of a message written may
 // come from the Java main thread or a worker.
@@ -97,7 +94,7 @@ void HoldConsoleForReading(bool ended_over_report) {
   if (!HoldsConsole(state.sink, state.told_the_user || ended_over_report, os::QueryConsole())) return;
   os::Trace(u"console: alone in its console after a message, waiting for a key");
   std::lock_guard lock(state.writing);
-  os::WaitForKeyPress(kPressAnyKey);
+  os::WaitForKeyPress(LoadText(kStrPressAnyKey));
 }
 
 }  // namespace zev

@@ -60,6 +60,8 @@ enum StringId : uint16_t {
   kStrFetchUnavailable = 251,
   kStrFetchPromptHint = 252,       // "[y/N]"
   kStrFetchYesAnswers = 253,       // "y|yes": the answers a terminal prompt takes as Yes
+  kStrPressAnyKey = 254,           // the console launcher's prompt before it closes its window
+  kStrFetchElsewhere = 255,        // archive address, SHA-256: where a console without input may fetch it
 };
 
 // The eight languages of the string table and the dialogs, as Windows language ids.

@@ -9,6 +9,7 @@
 #include "dialog_ids.h"
 #include "standin/standin_runtime.h"
 #include "support/archive_samples.h"
+#include "support/console_win.h"
 #include "support/loopback_server.h"
 #include "support/process_win.h"
 #include "support/runtime_folders.h"
@@ -148,6 +149,41 @@ TEST_F(FetchRuntimeWin, AsksShowsItsProgressRunsTheFetchedRuntimeAndKeepsIt) {
   }() << "\n" << ReadFile(root_ / "trace.txt");
   if (!ended) again.Kill();
   EXPECT_EQ(again.ExitCode(), 0u);
+  EXPECT_EQ(server_.AllRequests(), 1);
+}
+
+// The console launcher shows no windows: in a console of its own it asks there and fetches
+// with its progress on standard error; with its input not a console (a script, a pipe) it
+// names the archive and its hash on standard error, fetches nothing, and ends as without
+// the keys.
+TEST_F(FetchRuntimeWin, TheConsoleLauncherAsksOnItsConsoleOrNamesTheArchive) {
+  fs::copy_file(LauncherBinary().parent_path() / "zevlaunch-console.exe", launcher_.Executable(),
+                fs::copy_options::overwrite_existing);
+  const std::string zip = ZipOf(StandinRuntimeEntries(), false);
+  server_.Serve("/jre.zip", {.body = zip});
+  Configure(HashOf(zip));
+
+  const ConsoleRun piped = RunWithPipes(launcher_.Executable(), L"", "y\n", options_, std::chrono::seconds(60));
+  EXPECT_EQ(piped.exit_code, kMinusOne);
+  EXPECT_TRUE(piped.windows.empty()) << Narrow(piped.windows.front());
+  EXPECT_NE(piped.err.find("can be downloaded from " + server_.Url("/jre.zip") + " (SHA-256 " + HashOf(zip) + ")."),
+            std::string::npos)
+      << piped.err;
+  EXPECT_EQ(server_.AllRequests(), 0);
+  EXPECT_TRUE(StoreNames().empty());
+
+  TestConsole console;
+  ASSERT_TRUE(console.Ready());
+  WinProcessOptions in_console = options_;
+  in_console.standard_handles = std::array<HANDLE, 3>{console.Input(), console.Output(), console.Output()};
+  WinProcess process = StartProcess(launcher_.Executable(), L"typed", in_console);
+  ASSERT_TRUE(console.WaitForScreen("Download the Java runtime now? [y/N]", std::chrono::seconds(60))) << console.Screen();
+  console.Type(u"y\r");
+  const ConsoleRun asked = FinishConsoleRun(process, std::chrono::seconds(120));
+  EXPECT_EQ(asked.exit_code, 0u) << console.Screen();
+  EXPECT_TRUE(asked.windows.empty());
+  EXPECT_TRUE(RecordHas(ReadFile(root_ / "record.txt"), "argument [typed]"));
+  EXPECT_EQ(StoreNames(), std::vector<std::string>{HashOf(zip)});
   EXPECT_EQ(server_.AllRequests(), 1);
 }
 

@@ -83,7 +83,8 @@ std::map<uint16_t, std::u16string> SourceTexts(const char* file) {
 
 TEST_F(LauncherImage, StringTableHoldsEveryTextInAllEightLanguages) {
   const auto english = SourceTexts("en");
-  ASSERT_EQ(english.size(), 47u);  // 26, and 21 of a runtime fetched on consent
+  // 26, 21 of a runtime fetched on consent, and 2 of the console launcher
+  ASSERT_EQ(english.size(), 49u);
   for (const Language& language : kSources) {
     const auto texts = SourceTexts(language.file);
     EXPECT_EQ(texts.size(), english.size()) << language.file;

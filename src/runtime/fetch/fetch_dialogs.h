@@ -1,8 +1,9 @@
 // The interactions of a fetch: the question before anything goes over the network, and the
-// progress while the runtime is fetched. Windows: a message box (question icon, Yes and No,
-// No the default, the application's name as caption) and a small progress window with
-// Cancel. Linux: a prompt on the terminal, asked only when standard input and standard error
-// are terminals, and the progress drawn on standard error when it is one.
+// progress while the runtime is fetched. The Windows GUI launcher: a message box (question
+// icon, Yes and No, No the default, the application's name as caption) and a small progress
+// window with Cancel. The Linux launcher and the Windows console launcher (no windows): a
+// prompt on the terminal, asked only when standard input and standard error are terminals
+// (consoles), and the progress drawn on standard error when it is one.
 #pragma once
 #include <functional>
 #include <string>
@@ -12,8 +13,8 @@
 
 namespace zev {
 
-// Whether there is somebody to ask (Windows: always; Linux: standard input and standard
-// error are terminals).
+// Whether there is somebody to ask (the GUI launcher: always; without windows: standard
+// input and standard error are terminals).
 bool CanAskToFetch();
 
 // True when the user answered Yes; No, a closed box or nobody to ask give false.
@@ -23,5 +24,9 @@ bool AskToFetch(const std::u16string& caption, const std::u16string& question);
 // cancels: `progress.cancel` is set then, and false returned at once.
 bool ShowFetchProgress(const std::u16string& caption, const FetchPlan& plan, FetchProgress& progress,
                        const std::function<bool()>& finished);
+
+// The terminal forms of the two, for the launchers without windows.
+bool AskToFetchOnTerminal(const std::u16string& caption, const std::u16string& question);
+bool ShowFetchProgressOnTerminal(const FetchPlan& plan, FetchProgress& progress, const std::function<bool()>& finished);
 
 }  // namespace zev

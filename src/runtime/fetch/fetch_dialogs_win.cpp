@@ -3,9 +3,11 @@
 #endif
 #include "dialog_ids.h"
 #include "os/win32.h"
+#include "os/terminal.h"
 #include "os/window_win.h"
 #include "runtime/fetch/fetch_dialogs.h"
 #include "runtime/fetch/fetch_messages.h"
+#include "text/message_sink.h"
 #include "text/messages.h"
 
 #include <commctrl.h>  // after <windows.h>, which it needs
@@ -83,15 +85,19 @@ class ProgressWindow : public os::ModalDialog {
 
 }  // namespace
 
-bool CanAskToFetch() { return true; }
+// The console launcher shows no windows: it asks on its console, as the Linux launcher asks
+// on its terminal.
+bool CanAskToFetch() { return MessagesShowWindows() || os::CanAskOnTerminal(); }
 
 bool AskToFetch(const std::u16string& caption, const std::u16string& question) {
+  if (!MessagesShowWindows()) return AskToFetchOnTerminal(caption, question);
   return ::MessageBoxW(::GetActiveWindow(), os::W(question), os::W(caption),
                        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 bool ShowFetchProgress(const std::u16string& caption, const FetchPlan& plan, FetchProgress& progress,
                        const std::function<bool()>& finished) {
+  if (!MessagesShowWindows()) return ShowFetchProgressOnTerminal(plan, progress, finished);
   ProgressWindow window(caption, plan, progress, finished);
   const INT_PTR ended = window.Show(::GetActiveWindow(), ZEV_IDD_FETCH_PROGRESS, SelectedLanguage());
   if (ended == IDCANCEL) return false;

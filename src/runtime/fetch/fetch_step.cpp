@@ -10,6 +10,7 @@
 #include "runtime/fetch/fetch_messages.h"
 #include "runtime/fetch/runtime_fetch.h"
 #include "text/error_box.h"
+#include "text/message_sink.h"
 
 namespace zev {
 
@@ -71,6 +72,11 @@ std::optional<std::u16string> CarryOutFetchPlan(const FetchPlan& plan, const Lau
   // cannot be done.
   if (!CanAskToFetch()) {
     os::Trace(u"runtime fetch: nobody to ask (no terminal): the start goes on as without the keys");
+    // The console launcher names where the runtime is to be had, for whoever reads its
+    // output later; the Linux launcher goes on without a word, as without the keys.
+    if (CurrentMessageSink() == MessageSink::kConsole) {
+      WriteMessageToStandardError(FormatText(kStrFetchElsewhere, {plan.url, plan.sha256}));
+    }
     return std::nullopt;
   }
   if (!os::HttpClientAvailable()) {
