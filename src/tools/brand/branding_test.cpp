@@ -9,6 +9,7 @@
 #include "tools/brand/brand_testing.h"
 #include "tools/brand/elf_image.h"
 #include "tools/brand/manifest.h"
+#include "tools/brand/resource_section.h"
 #include "util/pe_header.h"
 
 namespace zev::brand {
@@ -334,6 +335,18 @@ TEST_F(Branding, RefusesFieldsThatLieAboutTheFile) {
     ASSERT_FALSE(result.Ok()) << c.what;
     EXPECT_NE(U8(result.Error()).find(c.reason), std::string::npos) << c.what << ": " << U8(result.Error());
   }
+}
+
+// An optional header with fewer data directories than the resources' entry: the new
+// section's entry would have gone over the section table (the image then read as damaged).
+TEST_F(Branding, ANewResourceSectionNeedsTheResourcesDirectoryEntry) {
+  Bytes few_directories = SamplePe();
+  const PeImage image = *ReadPeImage(few_directories);
+  StoreU32(few_directories, image.directories - 4, 2);
+  ASSERT_TRUE(ReadPeImage(few_directories).Ok());
+  const Result<Bytes> result = ReplaceResourceSection(few_directories, LauncherResources());
+  ASSERT_FALSE(result.Ok());
+  EXPECT_NE(U8(result.Error()).find("no resource directory entry"), std::string::npos) << U8(result.Error());
 }
 
 }  // namespace

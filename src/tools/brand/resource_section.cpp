@@ -100,6 +100,10 @@ Result<Bytes> ReplaceResourceSection(Bytes file, const std::vector<ResourceEntry
   if (image->image_end != file.size() || image->symbols_end != 0) {
     return Failure{u"the PE image must end with its sections before its resources are rewritten"};
   }
+  // The new section is found through its entry among the data directories: an optional
+  // header that ends before that entry has nowhere to name it (writing it would overwrite
+  // the section table that follows the header).
+  if (image->directory_count <= kResourceDirectory) return Failure{u"the PE headers have no resource directory entry"};
   const DataDirectory directory = ReadDataDirectory(file, *image, kResourceDirectory);
   if (CanRewriteInPlace(*image, directory, file.size())) return RewriteLastSection(std::move(file), *image, entries);
   const PeSection* current = directory.rva ? SectionAt(*image, directory.rva) : nullptr;
