@@ -14,6 +14,7 @@
 #include "os/process_arguments.h"
 #include "os/text.h"
 #include "os/trace.h"
+#include "service/service_host.h"
 #include "sharing/class_data_sharing.h"
 #include "text/error_box.h"
 #include "util/tokenizer.h"
@@ -59,15 +60,21 @@ JavaStart JavaStartOf(JavaLaunch& launch, const LauncherSettings& settings,
 // was called ended over its own start-up report (the helper's "Could not find or load main
 // class", most often): that report is shown here, since the VM is gone and the process ends
 // as soon as the hook returns.
+void ShowHelperReport(int32_t code) {
+  const StartupReports& reports = StartupReports::Process();
+  // The helper's report is captured only while the main class is checked, before main.
+  if (code == 0 || !reports.CapturesHelper()) return;
+  const std::u16string text = reports.Text();
+  if (!text.empty()) ShowError(text);
+}
+
 class ExitReporter : public VmExitListener {
  public:
   void Exit(int32_t code) override {
     os::Trace(u"exit ", code, u" (the VM was ended: System.exit or a runtime report)");
-    const StartupReports& reports = StartupReports::Process();
-    // The helper's report is captured only while the main class is checked, before main.
-    if (code == 0 || !reports.CapturesHelper()) return;
-    const std::u16string text = reports.Text();
-    if (!text.empty()) ShowError(text);
+    ShowHelperReport(code);
+    // The process ends when the hook returns: a service manager learns the code now or never.
+    NoteServiceVmExit(code);
   }
   void Abort() override { os::Trace(u"abort (the VM aborted)"); }
 };
@@ -122,6 +129,7 @@ bool LauncherApp::Init() {
     Report(failure);
     return false;
   }
+  NoteServiceStartProgress();
   if (!instance.SetUp(context, java_arguments)) {
     os::Trace(u"single instance: the arguments could not be handed to the first instance");
     return false;
@@ -137,13 +145,17 @@ bool LauncherApp::Init() {
     return false;
   }
   TraceRuntime(runtime);
+  NoteServiceStartProgress();
   if (runtime.chosen_by_user) RememberChosenRuntime(context, settings, runtime.chosen_folder);
   return true;
 }
 
 JavaMainCallbacks LauncherApp::MainThreadCallbacks() {
   JavaMainCallbacks callbacks;
-  callbacks.main_ready = [this](JavaVM* vm) { instance.SetReady(SecondaryMainServerFor(vm, settings.main_class)); };
+  callbacks.main_ready = [this](JavaVM* vm) {
+    instance.SetReady(SecondaryMainServerFor(vm, settings.main_class));
+    NoteServiceProgramRunning(vm, settings.main_class);
+  };
   callbacks.exception_escaped = [this] { CloseSplashWindow(splash); };
   return callbacks;
 }
@@ -164,6 +176,7 @@ int32_t LauncherApp::RunJavaProgram() {
     return -1;
   }
   os::Trace(u"jvm library loaded ", runtime.jvm_library_path);
+  NoteServiceStartProgress();
   // A missing class path is reported, and the program is started all the same; a path the
   // VM cannot be given ends the launch.
   const std::optional<Failure> options_failure = AssembleJvmOptions(context, launch, java_arguments);
@@ -176,6 +189,7 @@ int32_t LauncherApp::RunJavaProgram() {
   TraceOptions(launch.options);
   TraceList(u"java argument (final) ", java_arguments);
   JavaStart start = JavaStartOf(launch, settings, java_arguments);
+  NoteServiceStartProgress();
   const JavaMainOutcome outcome = StartJavaMainThread(start, jvm_entries, jvm, MainThreadCallbacks());
   Report(outcome.failure);
   if (outcome.result == 0) return 0;
@@ -183,7 +197,17 @@ int32_t LauncherApp::RunJavaProgram() {
   return -1;
 }
 
+// A service that the service control manager started must stay the process the manager
+// watches: handing over would leave the service for another program.
+int32_t LauncherApp::RefuseHandOverAsService() {
+  const int32_t pair_bits = sizeof(void*) == 8 ? 32 : 64;
+  os::Trace(u"hand-over refused: a service cannot hand its start over");
+  Report(Failure(kStrServicePairRefused, {pair_bits, PairedLauncherPath(context, settings), pair_bits}));
+  return -1;
+}
+
 int32_t LauncherApp::Run() {
+  if (runtime.hand_over && RunsUnderServiceControlManager()) return RefuseHandOverAsService();
   if (runtime.hand_over) {
     os::Trace(u"hand-over to ", PairedLauncherPath(context, settings),
               settings.pair_return_code ? u", waiting for its exit code" : u"");
@@ -217,10 +241,10 @@ int32_t LauncherApp::Run() {
   return RunJavaProgram();
 }
 
-int32_t RunLauncher() {
-  os::TraceEnabled();  // the trace's clock starts here
-  static ExitReporter exit_reporter;
-  SetVmExitListener(&exit_reporter);
+namespace {
+
+// The whole start: Init, Run and the shut-down, on whichever thread runs the start.
+int32_t RunStart() {
   int32_t code = -1;
   {
     LauncherApp app;
@@ -231,6 +255,23 @@ int32_t RunLauncher() {
   }
   os::Trace(u"exit ", code);
   return code;
+}
+
+// The INI file beside the launcher, for the one read that comes before the start.
+std::optional<std::u16string> IniPathBeforeStart() {
+  std::optional<std::u16string> module_path = os::ModuleFileName();
+  if (!module_path) return std::nullopt;
+  return LaunchContextOf(std::move(*module_path)).ini_path;
+}
+
+}  // namespace
+
+int32_t RunLauncher() {
+  os::TraceEnabled();  // the trace's clock starts here
+  static ExitReporter exit_reporter;
+  SetVmExitListener(&exit_reporter);
+  // Under a service manager the start runs on the thread and in the terms the manager sets.
+  return RunStartAsService(IniPathBeforeStart(), RunStart);
 }
 
 }  // namespace zev

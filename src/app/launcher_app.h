@@ -43,6 +43,7 @@ struct LauncherApp {
  private:
   bool DeriveLaunchContext();
   int32_t RunJavaProgram();
+  int32_t RefuseHandOverAsService();
   void AddClassDataSharing();
   JavaMainCallbacks MainThreadCallbacks();
 };

@@ -43,6 +43,8 @@ inline constexpr std::u16string_view kKeyOutputAppend = u"Output Append";
 inline constexpr std::u16string_view kKeyErrorFile = u"Error File";
 inline constexpr std::u16string_view kKeyErrorAppend = u"Error Append";
 inline constexpr std::u16string_view kKeyCmd = u"Cmd";
+inline constexpr std::u16string_view kKeyServiceStopMethod = u"Service Stop Method";
+inline constexpr std::u16string_view kKeyServiceStopTimeout = u"Service Stop Timeout";
 
 // [Class Path]
 inline constexpr std::u16string_view kKeyClassPath = u"Class Path";
@@ -88,6 +90,8 @@ inline constexpr KnownKey kKnownKeys[] = {
     {kSectionApplication, kKeyErrorFile},
     {kSectionApplication, kKeyErrorAppend},
     {kSectionApplication, kKeyCmd},
+    {kSectionApplication, kKeyServiceStopMethod},
+    {kSectionApplication, kKeyServiceStopTimeout},
     {kSectionClassPath, kKeyClassPath},
     {kSectionDisplay, kKeySplashImage, false},
     {kSectionDisplay, kKeySplashShadow, false},

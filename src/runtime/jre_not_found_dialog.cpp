@@ -1,5 +1,6 @@
 #include "runtime/jre_not_found_dialog.h"
 
+#include "text/message_sink.h"
 #include "text/messages.h"
 #include "os/file_system.h"
 
@@ -31,6 +32,9 @@ RuntimeFolderChoice BrowsedFolder(std::u16string_view path, int32_t jvm_type, co
 RuntimeFolderChoice AskUserForRuntime(const LauncherSettings& settings) {
   const std::u16string message =
       JreNotFoundMessage(settings.jvm_type, settings.minimum_version, settings.maximum_version);
+  // Without a desktop nobody could browse: the requirement goes to the message sink, with
+  // the download page the dialog links to, and the dialog counts as cancelled.
+  if (DeliverToMessageSink(message + u"\n" + std::u16string(kJavaDownloadPage))) return RuntimeFolderChoice{};
   return ShowJreNotFoundDialog(message, settings.jvm_type);
 }
 

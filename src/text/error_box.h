@@ -15,8 +15,12 @@ namespace zev {
 os::WindowHandle MessageBoxOwner();
 void SetMessageBoxOwner(os::WindowHandle owner);
 
+// What ShowError returns for a box that the message sink took (text/message_sink.h): IDOK.
+inline constexpr int kBoxConfirmed = 1;
+
 // Shows the box with the text and an optional caption (the platform's default caption when
-// absent). Returns the box's result, which no caller needs.
+// absent); with a message sink installed, hands the text to it instead. Returns the box's
+// result, which no caller needs.
 int ShowError(const std::u16string& text, const std::optional<std::u16string>& caption = std::nullopt);
 
 // ShowError(failure.Text()); nothing for a silent failure.

@@ -38,6 +38,8 @@ enum StringId : uint16_t {
   kStrReasonExists = 229,
   kStrReasonArguments = 230,
   kStrPathNotPassable = 232,       // "%s\n\nThe name of this path cannot be passed to the Java runtime: ..."
+  kStrServicePairRefused = 260,    // a service's runtime needs the paired launcher: register that one as the service
+  kStrServiceStopTimedOut = 261,   // a service's program did not end within the stop timeout
 };
 
 // The eight languages of the string table and the dialogs, as Windows language ids.
