@@ -41,6 +41,7 @@ struct ServiceHost {
   os::Event start_returned;
   int32_t code = -1;  // the start's exit code; -1 when it never ran
   std::atomic<bool> active{false};
+  std::atomic<bool> end_at_once{false};  // a stop came before the VM: the start is to end
 };
 
 ServiceHost& Host() {
@@ -102,8 +103,11 @@ void OnControl(os::ServiceControl control) {
   os::Trace(u"service: stop requested (", control == os::ServiceControl::kStop ? u"stop" : u"system shut-down", u")");
   switch (host.session->RequestStop()) {
     case StopAction::kEndStartAtOnce:
+      // Ended once the handler has answered: the manager waits for the answer, and a
+      // process that ends first leaves it with a broken pipe.
       os::Trace(u"service: the start ends at once: there is no VM yet");
-      os::EndProcessAtOnce(0);
+      host.end_at_once.store(true);
+      return;
     case StopAction::kAskProgram:
       StartStopping();
       return;
@@ -133,6 +137,17 @@ void ServiceMain(const std::u16string& name) {
   host.session->ProgramEnded(host.code);
 }
 
+// The dispatcher returns once the service has stopped, which it may have done while the
+// start still runs: the start then ends at once (a stop before the VM), or the process is
+// being ended elsewhere (the VM's System.exit, the stop watch), and this thread waits.
+int32_t AfterTheService() {
+  ServiceHost& host = Host();
+  if (host.end_at_once.load()) os::EndProcessAtOnce(0);
+  host.start_returned.Wait();
+  os::Trace(u"service: stopped");
+  return host.code;
+}
+
 }  // namespace
 
 int32_t RunStartAsService(const std::optional<std::u16string>& ini_path, int32_t (*start)()) {
@@ -143,8 +158,7 @@ int32_t RunStartAsService(const std::optional<std::u16string>& ini_path, int32_t
   host.start_returned.Create(true);
   switch (os::RunServiceDispatcher(ServiceMain)) {
     case os::DispatcherResult::kServed:
-      os::Trace(u"service: stopped");
-      return host.code;
+      return AfterTheService();
     case os::DispatcherResult::kNotStartedByManager:
       os::Trace(u"service: not started by the service control manager, an ordinary start");
       break;
@@ -165,7 +179,10 @@ void NoteServiceProgramRunning(JavaVM* vm, const std::u16string& main_class) {
   ServiceHost& host = Host();
   if (!host.active.load()) return;
   host.main_class = main_class;
-  host.session->ProgramRunning(vm);
+  if (host.session->ProgramRunning(vm)) return;
+  // The stop came first: the program is not to run, whatever the dispatcher does next.
+  os::Trace(u"service: stopped before main; main is not called");
+  os::EndProcessAtOnce(0);
 }
 
 void NoteServiceVmExit(int32_t code) {

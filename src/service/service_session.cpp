@@ -25,7 +25,11 @@ void ServiceSession::Report(const ServiceReport& report) {
 void ServiceSession::StartProgress() {
   std::lock_guard<std::mutex> guard(lock_);
   if (phase_ != Phase::kStarting) return;
-  Report({.state = ServiceReport::State::kStartPending, .check_point = ++check_point_, .wait_hint_ms = kStartWaitHintMs});
+  // Stop requests are taken during the start too: one that comes before the VM ends the start.
+  Report({.state = ServiceReport::State::kStartPending,
+          .accepts_stop = true,
+          .check_point = ++check_point_,
+          .wait_hint_ms = kStartWaitHintMs});
 }
 
 bool ServiceSession::ProgramRunning(JavaVM* vm) {

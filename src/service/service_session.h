@@ -52,8 +52,8 @@ class ServiceSession {
 
   ServiceSession(Reporter reporter, uint32_t stop_timeout_seconds);
 
-  // A step of the start was taken: START_PENDING with the next check point. Nothing once
-  // a stop was asked for or the service runs.
+  // A step of the start was taken: START_PENDING with the next check point, accepting stop
+  // requests. Nothing once a stop was asked for or the service runs.
   void StartProgress();
   // main is about to be called in `vm`: RUNNING, accepting stop requests from now on.
   // False, reporting nothing, when a stop request came first.

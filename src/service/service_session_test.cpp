@@ -44,8 +44,8 @@ TEST_F(ServiceSessionTest, AStartRisesThroughCheckPointsRunsAndStopsThroughThePr
   EXPECT_TRUE(session_.StopProgress(19000));
   session_.ProgramEnded(0);
   const std::vector<ServiceReport> expected = {
-      {.state = State::kStartPending, .check_point = 1, .wait_hint_ms = kStartWaitHintMs},
-      {.state = State::kStartPending, .check_point = 2, .wait_hint_ms = kStartWaitHintMs},
+      {.state = State::kStartPending, .accepts_stop = true, .check_point = 1, .wait_hint_ms = kStartWaitHintMs},
+      {.state = State::kStartPending, .accepts_stop = true, .check_point = 2, .wait_hint_ms = kStartWaitHintMs},
       {.state = State::kRunning, .accepts_stop = true},
       {.state = State::kStopPending, .check_point = 1, .wait_hint_ms = 20000},
       {.state = State::kStopPending, .check_point = 2, .wait_hint_ms = 19000},
