@@ -126,11 +126,25 @@ std::optional<DWORD> RegisteredService::PreshutdownTimeout() const {
   return info.dwPreshutdownTimeout;
 }
 
+namespace {
+
+struct WindowSearch {
+  DWORD process_id;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectWindowOf(HWND window, LPARAM context) {
+  auto* search = reinterpret_cast<WindowSearch*>(context);
+  DWORD owner = 0;
+  ::GetWindowThreadProcessId(window, &owner);
+  if (owner == search->process_id) search->found.push_back(window);
+  return TRUE;
+}
+
+}  // namespace
+
 std::vector<HWND> ServiceDesktopWindowsOf(DWORD process_id) {
-  struct Search {
-    DWORD process_id;
-    std::vector<HWND> found;
-  } search{process_id, {}};
+  WindowSearch search{process_id, {}};
   HWINSTA own = ::GetProcessWindowStation();
   HWINSTA services = ::OpenWindowStationW(L"__wineservice_winstation", FALSE, WINSTA_ENUMDESKTOPS | WINSTA_ENUMERATE);
   if (services == nullptr) return {};
@@ -139,16 +153,7 @@ std::vector<HWND> ServiceDesktopWindowsOf(DWORD process_id) {
   HDESK desktop = ::OpenDesktopW(L"Default", 0, FALSE, DESKTOP_ENUMERATE | DESKTOP_READOBJECTS);
   ::SetProcessWindowStation(own);
   if (desktop != nullptr) {
-    ::EnumDesktopWindows(
-        desktop,
-        [](HWND window, LPARAM context) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(context);
-          DWORD owner = 0;
-          ::GetWindowThreadProcessId(window, &owner);
-          if (owner == s->process_id) s->found.push_back(window);
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    ::EnumDesktopWindows(desktop, CollectWindowOf, reinterpret_cast<LPARAM>(&search));
     ::CloseDesktop(desktop);
   }
   ::CloseWindowStation(services);
