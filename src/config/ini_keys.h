@@ -29,6 +29,7 @@ inline constexpr std::u16string_view kKeyLibraryPath = u"Library Path";
 inline constexpr std::u16string_view kKeyVmParameters = u"Virtual Machine Parameters";
 inline constexpr std::u16string_view kKeySearchOtherRuntimes = u"Search Other Runtimes";
 inline constexpr std::u16string_view kKeyClassDataSharing = u"Class Data Sharing";
+inline constexpr std::u16string_view kKeyDownloadUrl = u"Download URL";
 
 // [Application]
 inline constexpr std::u16string_view kKeyApplicationType = u"Application Type";
@@ -78,6 +79,7 @@ inline constexpr KnownKey kKnownKeys[] = {
     {kSectionRuntime, kKeyVmParameters},
     {kSectionRuntime, kKeySearchOtherRuntimes},
     {kSectionRuntime, kKeyClassDataSharing},
+    {kSectionRuntime, kKeyDownloadUrl},
     {kSectionApplication, kKeyApplicationType},
     {kSectionApplication, kKeyFailureCheck},
     {kSectionApplication, kKeyOverrideWorkingDir},

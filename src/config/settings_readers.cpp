@@ -72,6 +72,10 @@ OutputSettings ReadOutputSettings(const std::u16string& ini_path) {
   return output;
 }
 
+std::u16string ReadDownloadUrl(const std::u16string& ini_path) {
+  return Layered(ini_path, kSectionRuntime, kKeyDownloadUrl);
+}
+
 std::u16string ReadExtraArguments(const std::u16string& ini_path) {
   return Layered(ini_path, kSectionApplication, kKeyCmd);
 }

@@ -47,6 +47,9 @@ struct OutputSettings {
 // The names as written: references are the caller's to expand.
 OutputSettings ReadOutputSettings(const std::u16string& ini_path);
 
+// "Download URL", as written: the address behind the JRE-not-found dialog's link.
+std::u16string ReadDownloadUrl(const std::u16string& ini_path);
+
 // "Cmd", as written.
 std::u16string ReadExtraArguments(const std::u16string& ini_path);
 

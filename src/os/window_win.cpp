@@ -299,13 +299,15 @@ void Hyperlink::Paint() {
   HGDIOBJ old_font = gdi::SelectObject(dc, font_.Get());
   wchar_t text[1024] = {};
   ::GetWindowTextW(control_, text, 1024);
-  ::DrawTextW(dc, text, -1, &client, DT_LEFT | DT_TOP | DT_WORDBREAK | DT_NOPREFIX);
+  // An address longer than the control ends in an ellipsis; the tooltip shows it whole.
+  ::DrawTextW(dc, text, -1, &client, DT_LEFT | DT_TOP | DT_WORDBREAK | DT_END_ELLIPSIS | DT_NOPREFIX);
   gdi::SelectObject(dc, old_font);
   ::EndPaint(control_, &paint);
 }
 
 void Hyperlink::Open() {
-  // The target is the launcher's own fixed address; opening it is the control's job.
+  // The target is the launcher's own address or one its INI names, which passed as a plain
+  // http(s) address (util/web_address.h); opening it is the control's job.
   shell::ShellExecuteW(::GetParent(control_), L"open", W(target_), nullptr, nullptr, SW_SHOWNORMAL);
   visited_ = true;
   ::InvalidateRect(control_, nullptr, TRUE);

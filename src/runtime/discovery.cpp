@@ -155,7 +155,9 @@ RuntimeSources StandardRuntimeSources(const LaunchContext& context) {
   sources.launcher_folder = context.launcher_folder;
   sources.find_installed = FindInstalledRuntime;
   sources.find_other = FindOtherRuntime;
-  sources.ask_user = AskUserForRuntime;
+  sources.ask_user = [ini_path = context.ini_path.value_or(u"")](const LauncherSettings& settings) {
+    return AskUserForRuntime(ini_path, settings);
+  };
   return sources;
 }
 

@@ -1,8 +1,11 @@
 #include "runtime/jre_not_found_dialog.h"
 
+#include "config/settings_readers.h"
+#include "os/file_system.h"
+#include "os/trace.h"
 #include "text/message_sink.h"
 #include "text/messages.h"
-#include "os/file_system.h"
+#include "util/web_address.h"
 
 namespace zev {
 
@@ -29,13 +32,23 @@ RuntimeFolderChoice BrowsedFolder(std::u16string_view path, int32_t jvm_type, co
   return choice;
 }
 
-RuntimeFolderChoice AskUserForRuntime(const LauncherSettings& settings) {
+std::u16string DownloadPageFor(const std::u16string& ini_path) {
+  std::u16string configured = ReadDownloadUrl(ini_path);
+  if (configured.empty()) return std::u16string(kJavaDownloadPage);
+  if (IsWebAddress(configured)) return configured;
+  os::Trace(u"Download URL ", os::Quoted(configured), u" ignored: not an http:// or https:// address");
+  return std::u16string(kJavaDownloadPage);
+}
+
+RuntimeFolderChoice AskUserForRuntime(const std::u16string& ini_path, const LauncherSettings& settings) {
   const std::u16string message =
       JreNotFoundMessage(settings.jvm_type, settings.minimum_version, settings.maximum_version);
+  const std::u16string page = DownloadPageFor(ini_path);
   // Without a desktop nobody could browse: the requirement goes to the message sink, with
   // the download page the dialog links to, and the dialog counts as cancelled.
-  if (DeliverToMessageSink(message + u"\n" + std::u16string(kJavaDownloadPage))) return RuntimeFolderChoice{};
-  return ShowJreNotFoundDialog(message, settings.jvm_type);
+  if (DeliverToMessageSink(message + u"\n" + page)) return RuntimeFolderChoice{};
+  os::Trace(u"dialog: JRE Not Found, its link opens ", page);
+  return ShowJreNotFoundDialog(message, settings.jvm_type, page);
 }
 
 }  // namespace zev

@@ -10,8 +10,14 @@
 
 namespace zev {
 
-// The page the dialog links to for downloading a runtime.
-inline constexpr std::u16string_view kJavaDownloadPage = u"https://www.java.com/download/";
+// The page the dialog links to for downloading a runtime when the INI names none: the
+// Eclipse Temurin builds of OpenJDK, current versions for every platform.
+inline constexpr std::u16string_view kJavaDownloadPage = u"https://adoptium.net/temurin/releases/";
+
+// The page behind the dialog's link for the application of `ini_path`: its "Download URL"
+// when that is an http:// or https:// address (IsWebAddress), otherwise kJavaDownloadPage.
+// A value that is set but not such an address is ignored, and the trace says so.
+std::u16string DownloadPageFor(const std::u16string& ini_path);
 
 struct RuntimeFolderChoice {
   bool confirmed = false;
@@ -19,9 +25,10 @@ struct RuntimeFolderChoice {
   std::u16string library;  // the JVM library found in it
 };
 
-// Shows the dialog (Linux: the requirement message on standard error, counted as
-// cancelled). Not confirmed when the user cancels or the dialog cannot be shown.
-RuntimeFolderChoice AskUserForRuntime(const LauncherSettings& settings);
+// Shows the dialog for the application of `ini_path` (Linux: the requirement message and
+// the download page on standard error, counted as cancelled). Not confirmed when the user
+// cancels or the dialog cannot be shown.
+RuntimeFolderChoice AskUserForRuntime(const std::u16string& ini_path, const LauncherSettings& settings);
 
 // Which versions the application needs, from the configured limits: "latest version",
 // "maximum version 1.8", "minimum version 1.8", "version 1.8 is required" or "version
@@ -37,10 +44,12 @@ std::u16string JreNotFoundMessage(int32_t jvm_type, const JavaVersion& minimum, 
 // in it; not confirmed.
 RuntimeFolderChoice BrowsedFolder(std::u16string_view path, int32_t jvm_type, const JvmLibraryCheck& check);
 
-// Shows the dialog with a prepared message; `check` decides which folders offer a library.
-// Windows: modal, owned by the calling thread's active window, in the selected language.
-// Linux: the message and the download page on standard error, not confirmed.
+// Shows the dialog with a prepared message and the page its link opens; `check` decides
+// which folders offer a library. Windows: modal, owned by the calling thread's active
+// window, in the selected language; the link shows the page's address. Linux: the message
+// and the page on standard error, not confirmed.
 RuntimeFolderChoice ShowJreNotFoundDialog(const std::u16string& message, int32_t jvm_type,
+                                          const std::u16string& download_page = std::u16string(kJavaDownloadPage),
                                           const JvmLibraryCheck& check = ChooseJvmLibrary);
 
 }  // namespace zev

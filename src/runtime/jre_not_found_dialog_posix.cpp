@@ -8,8 +8,9 @@
 
 namespace zev {
 
-RuntimeFolderChoice ShowJreNotFoundDialog(const std::u16string& message, int32_t, const JvmLibraryCheck&) {
-  os::ShowErrorBox(nullptr, message + u"\n" + std::u16string(kJavaDownloadPage), std::nullopt);
+RuntimeFolderChoice ShowJreNotFoundDialog(const std::u16string& message, int32_t, const std::u16string& download_page,
+                                          const JvmLibraryCheck&) {
+  os::ShowErrorBox(nullptr, message + u"\n" + download_page, std::nullopt);
   return {};
 }
 

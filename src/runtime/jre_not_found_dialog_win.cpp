@@ -80,14 +80,17 @@ std::optional<std::u16string> BrowseForFolder(HWND owner) {
 
 class JreNotFoundDialog : public os::ModalDialog {
  public:
-  JreNotFoundDialog(const std::u16string& message, int32_t jvm_type, const JvmLibraryCheck& check)
-      : message_(message), jvm_type_(jvm_type), check_(check) {}
+  JreNotFoundDialog(const std::u16string& message, int32_t jvm_type, const std::u16string& download_page,
+                    const JvmLibraryCheck& check)
+      : message_(message), download_page_(download_page), jvm_type_(jvm_type), check_(check) {}
 
   const RuntimeFolderChoice& Choice() const { return choice_; }
 
  protected:
   void OnInit() override {
-    link_.Attach(Item(kDownloadLink), std::u16string(kJavaDownloadPage));
+    // The link shows the address it opens, so the user sees where it leads.
+    ::SetWindowTextW(Item(kDownloadLink), os::W(download_page_));
+    link_.Attach(Item(kDownloadLink), download_page_);
     ::SendMessageW(Item(kErrorIcon), STM_SETICON, reinterpret_cast<WPARAM>(::LoadIconW(nullptr, IDI_ERROR)), 0);
     ::SetWindowTextW(Item(kMessageLabel), os::W(message_));
     PlaceLinkBelowMessage();
@@ -145,6 +148,7 @@ class JreNotFoundDialog : public os::ModalDialog {
   }
 
   const std::u16string& message_;
+  const std::u16string& download_page_;
   const int32_t jvm_type_;
   const JvmLibraryCheck& check_;
   os::Hyperlink link_;
@@ -154,8 +158,8 @@ class JreNotFoundDialog : public os::ModalDialog {
 }  // namespace
 
 RuntimeFolderChoice ShowJreNotFoundDialog(const std::u16string& message, int32_t jvm_type,
-                                          const JvmLibraryCheck& check) {
-  JreNotFoundDialog dialog(message, jvm_type, check);
+                                          const std::u16string& download_page, const JvmLibraryCheck& check) {
+  JreNotFoundDialog dialog(message, jvm_type, download_page, check);
   const INT_PTR result = dialog.Show(::GetActiveWindow(), kDialogId, SelectedLanguage());
   if (result != IDOK) return {};
   RuntimeFolderChoice choice = dialog.Choice();

@@ -37,7 +37,8 @@ RuntimeFolderChoice ShowAndDrive(const std::u16string& message, const std::funct
     }
     if (::IsWindow(dialog)) PressButton(dialog, IDCANCEL);
   });
-  RuntimeFolderChoice choice = ShowJreNotFoundDialog(message, kJvmTypeAny, GoodFoldersOnly);
+  RuntimeFolderChoice choice =
+      ShowJreNotFoundDialog(message, kJvmTypeAny, std::u16string(kJavaDownloadPage), GoodFoldersOnly);
   driver.join();
   return choice;
 }
@@ -78,7 +79,7 @@ TEST(JreNotFoundDialogWin, ShowsTheMessageAndEnablesOkOnlyForAFolderWithALibrary
     for (int i = 0; i < 250 && ::IsWindow(dialog); ++i) ::Sleep(20);
   });
   EXPECT_EQ(seen.message, L"Needs a runtime, version 1.8 or later:");
-  EXPECT_EQ(seen.link, L"https://www.java.com/download/");
+  EXPECT_EQ(seen.link, L"https://adoptium.net/temurin/releases/");
   EXPECT_TRUE(seen.icon);
   EXPECT_FALSE(seen.ok_at_first);
   EXPECT_EQ(seen.path_after_good, Expected(temp / "good"));

@@ -19,13 +19,20 @@ TEST(JreNotFoundE2E, RequirementMessageOnStandardErrorAndExit255) {
   const Case cases[] = {
       {"Minimum Version=99\n", "en_US.UTF-8",
        "The Java Runtime Environment (JRE) was not found. Please  download and install a JRE (minimum version 99.0) "
-       "from:\nhttps://www.java.com/download/\n"},
+       "from:\nhttps://adoptium.net/temurin/releases/\n"},
       {"Minimum Version=99\nMaximum Version=99.1\nJVM Type=server\n", "en_US.UTF-8",
        "The Java Runtime Environment (JRE) was not found. Please  download and install a JRE with a server JVM "
-       "(version between 99.0 and 99.1) from:\nhttps://www.java.com/download/\n"},
+       "(version between 99.0 and 99.1) from:\nhttps://adoptium.net/temurin/releases/\n"},
       {"Minimum Version=any\nMaximum Version=1.1\n", "de_DE.UTF-8",
        "Die Java-Laufzeitumgebung (JRE) wurde nicht gefunden. Bitte laden Sie eine JRE (höchstens Version 1.1) von "
-       "folgender Adresse herunter und installieren Sie sie:\nhttps://www.java.com/download/\n"},
+       "folgender Adresse herunter und installieren Sie sie:\nhttps://adoptium.net/temurin/releases/\n"},
+      // The application's own page; a value that is no http(s) address is ignored.
+      {"Minimum Version=99\nDownload URL=https://downloads.example.com/app/java?v=21\n", "en_US.UTF-8",
+       "The Java Runtime Environment (JRE) was not found. Please  download and install a JRE (minimum version 99.0) "
+       "from:\nhttps://downloads.example.com/app/java?v=21\n"},
+      {"Minimum Version=99\nDownload URL=javascript:alert(1)\n", "en_US.UTF-8",
+       "The Java Runtime Environment (JRE) was not found. Please  download and install a JRE (minimum version 99.0) "
+       "from:\nhttps://adoptium.net/temurin/releases/\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.runtime_lines);

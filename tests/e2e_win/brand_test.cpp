@@ -235,7 +235,7 @@ TEST_P(BrandedLauncher, WithoutARuntimeTheJreNotFoundDialogAppears) {
   HWND dialog = WaitForWindow(process.Handle(), process.Id(), [](HWND w) { return ClassName(w) == L"#32770" && Control(w, 202); }, 30000);
   ASSERT_NE(dialog, nullptr) << "no JRE Not Found dialog";
   EXPECT_EQ(WindowText(dialog), L"JRE Not Found");
-  EXPECT_EQ(WindowText(Control(dialog, 205)), L"https://www.java.com/download/");
+  EXPECT_EQ(WindowText(Control(dialog, 205)), L"https://adoptium.net/temurin/releases/");
   SaveWindowScreenshot(dialog, ScreenshotFolder() / (std::string("branded-jre-not-found-") + GetParam() + ".bmp"));
   PressButton(dialog, IDCANCEL);
   ASSERT_TRUE(process.Wait(30000));

@@ -127,7 +127,7 @@ TEST_F(JreNotFoundE2E, RequirementTextForEachCombinationOfLimits) {
     if (dialog == nullptr) return;
     EXPECT_EQ(WindowText(dialog), L"JRE Not Found");
     EXPECT_EQ(WindowText(Control(dialog, kMessage)), c.message);
-    EXPECT_EQ(WindowText(Control(dialog, kLink)), L"https://www.java.com/download/");
+    EXPECT_EQ(WindowText(Control(dialog, kLink)), L"https://adoptium.net/temurin/releases/");
     EXPECT_EQ(WindowText(Control(dialog, kHint)), L"If you have a JRE installed you can browse for it below:");
     EXPECT_NE(::SendMessageW(Control(dialog, kIcon), STM_GETICON, 0, 0), 0);
     EXPECT_EQ(WindowText(Control(dialog, kPathBox)), L"");
@@ -137,6 +137,81 @@ TEST_F(JreNotFoundE2E, RequirementTextForEachCombinationOfLimits) {
     EXPECT_EQ(Finish(process), kMinusOne);
   }
   EXPECT_FALSE(fs::exists(appdata_ / "Zev Test"));
+}
+
+// In place of the browser, a command that writes the address it is given into a file: the
+// machine's http and https handlers (Wine's shell reads them from HKEY_CLASSES_ROOT, which
+// is the machine's; the user's classes are not consulted), restored at the end.
+class AddressRecorder {
+ public:
+  explicit AddressRecorder(const fs::path& record) {
+    const std::wstring command = L"C:\\windows\\system32\\cmd.exe /c echo %1>\"" + record.wstring() + L"\"";
+    for (Handler& handler : handlers_) {
+      wchar_t value[1024] = {};
+      DWORD size = sizeof value;
+      if (::RegGetValueW(HKEY_CLASSES_ROOT, handler.key, nullptr, RRF_RT_REG_SZ, nullptr, value, &size) == ERROR_SUCCESS) {
+        handler.previous = value;
+      }
+      Set(handler.key, command);
+    }
+  }
+  ~AddressRecorder() {
+    for (const Handler& handler : handlers_) Set(handler.key, handler.previous);
+  }
+  AddressRecorder(const AddressRecorder&) = delete;
+  AddressRecorder& operator=(const AddressRecorder&) = delete;
+
+ private:
+  struct Handler {
+    const wchar_t* key;
+    std::wstring previous;
+  };
+  static void Set(const wchar_t* key, const std::wstring& command) {
+    ::RegSetKeyValueW(HKEY_CLASSES_ROOT, key, nullptr, REG_SZ, command.c_str(),
+                      static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
+  }
+  Handler handlers_[2] = {{L"http\\shell\\open\\command", {}}, {L"https\\shell\\open\\command", {}}};
+};
+
+// The link shows the page it opens, and a click opens exactly that page: the application's
+// own "Download URL", or the current OpenJDK page when there is none or the value is no
+// http(s) address.
+TEST_F(JreNotFoundE2E, LinkShowsAndOpensTheDownloadPage) {
+  struct Case {
+    std::string lines;
+    std::wstring page;
+  };
+  const std::wstring kDefault = L"https://adoptium.net/temurin/releases/";
+  const Case cases[] = {
+      {"", kDefault},
+      {"Download URL=https://downloads.example.com/app/java?v=21\r\n", L"https://downloads.example.com/app/java?v=21"},
+      {"Download URL=http://mirror.intranet/jre\r\n", L"http://mirror.intranet/jre"},
+      {"Download URL=javascript:alert(1)\r\n", kDefault},
+      {"Download URL=C:\\Windows\\notepad.exe\r\n", kDefault},
+  };
+  TempDir records;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    const fs::path record = records / "opened.txt";
+    fs::remove(record);
+    const AddressRecorder recorder(record);
+    WriteIni(c.lines);
+    WinProcess process;
+    HWND dialog = Start(process);
+    if (dialog == nullptr) return;
+    HWND link = Control(dialog, kLink);
+    EXPECT_EQ(WindowText(link), c.page);
+    ::PostMessageW(link, WM_LBUTTONUP, 0, 0);
+    std::string opened;
+    for (int i = 0; i < 500 && opened.find('\n') == std::string::npos; ++i) {
+      ::Sleep(20);
+      opened = ReadFile(record);
+    }
+    while (!opened.empty() && (opened.back() == '\n' || opened.back() == '\r' || opened.back() == ' ')) opened.pop_back();
+    EXPECT_EQ(opened, U8(std::u16string(c.page.begin(), c.page.end())));
+    PressButton(dialog, IDCANCEL);
+    EXPECT_EQ(Finish(process), kMinusOne);
+  }
 }
 
 // The dialog's common controls are those of the manifest, version 6, loaded as the dialog

@@ -6,8 +6,10 @@
 #include "config/launcher_configuration.h"
 #include "config/settings_store.h"
 #include "os/profile.h"
+#include "runtime/jre_not_found_dialog.h"
 #include "util/java_version.h"
 #include "util/strings.h"
+#include "util/web_address.h"
 
 namespace zev::inspect {
 
@@ -169,6 +171,10 @@ std::u16string ValueProblem(std::u16string_view key, std::u16string_view value) 
     return u"\"" + std::u16string(value) + u"\" leaves class-data sharing alone: only \"auto\" (in any case) turns it on";
   }
   if (key == kKeyMinimumVersion || key == kKeyMaximumVersion) return CheckVersion(value, key == kKeyMaximumVersion);
+  if (key == kKeyDownloadUrl && !IsWebAddress(value)) {
+    return u"\"" + std::u16string(value) + u"\" is not an http:// or https:// address: it is ignored, and the "
+           u"JRE-not-found dialog links to " + std::u16string(kJavaDownloadPage);
+  }
   if (key == kKeyJvmSource) {
     return CheckWordList(value, {u"favor_JRE", u"favor_JDK", u"only_JRE", u"only_JDK"}, u"no runtime is searched",
                          false);

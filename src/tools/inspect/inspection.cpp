@@ -246,6 +246,9 @@ void InspectStart(Inspection& inspection) {
                                    .value_or(u"");
     inspection.per_user_file_exists = !inspection.per_user_file.empty() && NameExists(inspection.per_user_file);
   }
+  // Read on every inspection, so that a value the launcher would ignore is named even when
+  // the dialog is not reached.
+  inspection.download_page = DownloadPageFor(*inspection.context.ini_path);
   bool forwards = false;
   inspection.single_instance = SingleInstanceRole(inspection, forwards);
   if (forwards) {

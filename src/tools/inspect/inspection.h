@@ -62,6 +62,7 @@ struct Inspection {
   std::u16string jvm_library;      // the chosen JVM library; empty when none
   std::u16string pair_product;     // kHandOver: the program started instead
   std::u16string requirement;      // kDialog: the dialog's message
+  std::u16string download_page;    // the page the dialog's link would open
   std::vector<std::u16string> jvm_options;
   std::vector<std::u16string> java_arguments;  // as main would receive them
   std::u16string main_class;       // dotted

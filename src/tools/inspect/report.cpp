@@ -65,7 +65,10 @@ void AppendSearch(const Inspection& inspection, std::u16string& text) {
             u"  (" + line.source + u": " + line.reason + u")\n";
   }
   if (!inspection.jvm_library.empty()) text += u"  chosen: " + inspection.jvm_library + u"\n";
-  if (inspection.outcome == Outcome::kDialog) text += u"  the JRE-not-found dialog would say: " + inspection.requirement + u"\n";
+  if (inspection.outcome == Outcome::kDialog) {
+    text += u"  the JRE-not-found dialog would say: " + inspection.requirement + u"\n";
+    text += u"  its link would open: " + inspection.download_page + u"\n";
+  }
 }
 
 void AppendList(std::u16string_view title, const std::vector<std::u16string>& items, std::u16string& text) {
@@ -133,6 +136,7 @@ void WriteSearch(const Inspection& inspection, JsonWriter& json) {
   json.Field(u"jvm_library", inspection.jvm_library);
   json.Field(u"pair_product", inspection.pair_product);
   json.Field(u"dialog_message", inspection.requirement);
+  json.Field(u"download_url", inspection.download_page);
 }
 
 void WriteJavaCommand(const Inspection& inspection, JsonWriter& json) {
