@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <thread>
 
 #include "config/settings_readers.h"
 #include "os/detached_thread.h"
@@ -29,6 +30,9 @@ namespace zev {
 
 namespace {
 
+// Long enough for the dispatcher to send the handler's answer to the manager.
+constexpr auto kAnswerGrace = std::chrono::milliseconds(200);
+
 // Everything the dispatcher's callbacks, the stop threads and the exit hook share. Made once
 // and never destroyed: the stop threads may still run while the process ends.
 struct ServiceHost {
@@ -41,7 +45,6 @@ struct ServiceHost {
   os::Event start_returned;
   int32_t code = -1;  // the start's exit code; -1 when it never ran
   std::atomic<bool> active{false};
-  std::atomic<bool> end_at_once{false};  // a stop came before the VM: the start is to end
 };
 
 ServiceHost& Host() {
@@ -94,6 +97,16 @@ void StartStopping() {
   if (!os::StartDetachedThread(AskToEnd, nullptr)) os::Trace(u"service: the program could not be asked to end");
 }
 
+// Stops the service and ends the process a moment after the handler has answered the stop
+// request: the manager waits for that answer, and a service that stops (or a process that
+// ends) before it leaves the manager with a broken pipe. The dispatcher's return cannot be
+// waited for instead: Wine's returns only once the start's thread has ended.
+void EndAfterTheAnswer(void*) {
+  std::this_thread::sleep_for(kAnswerGrace);
+  Host().session->ProgramEnded(0);
+  os::EndProcessAtOnce(0);
+}
+
 void OnControl(os::ServiceControl control) {
   ServiceHost& host = Host();
   if (control == os::ServiceControl::kInterrogate) {
@@ -103,10 +116,8 @@ void OnControl(os::ServiceControl control) {
   os::Trace(u"service: stop requested (", control == os::ServiceControl::kStop ? u"stop" : u"system shut-down", u")");
   switch (host.session->RequestStop()) {
     case StopAction::kEndStartAtOnce:
-      // Ended once the handler has answered: the manager waits for the answer, and a
-      // process that ends first leaves it with a broken pipe.
       os::Trace(u"service: the start ends at once: there is no VM yet");
-      host.end_at_once.store(true);
+      if (!os::StartDetachedThread(EndAfterTheAnswer, nullptr)) os::Trace(u"service: the start could not be ended");
       return;
     case StopAction::kAskProgram:
       StartStopping();
@@ -121,7 +132,9 @@ void ServiceMain(const std::u16string& name) {
   host.name = name;
   host.session = std::make_unique<ServiceSession>(ReportToManager, host.stop.timeout_seconds);
   if (!os::RegisterServiceControlHandler(name, OnControl)) {
+    // Nothing can be reported: the manager gives up on the service after its time-out.
     os::Trace(u"service: the control handler was refused, error ", os::LastError());
+    host.start_returned.Set();
     return;
   }
   host.active.store(true);
@@ -138,11 +151,10 @@ void ServiceMain(const std::u16string& name) {
 }
 
 // The dispatcher returns once the service has stopped, which it may have done while the
-// start still runs: the start then ends at once (a stop before the VM), or the process is
-// being ended elsewhere (the VM's System.exit, the stop watch), and this thread waits.
+// start still runs: the process is then being ended elsewhere (the VM's System.exit, the
+// stop watch, a stop before the VM), and this thread waits for that.
 int32_t AfterTheService() {
   ServiceHost& host = Host();
-  if (host.end_at_once.load()) os::EndProcessAtOnce(0);
   host.start_returned.Wait();
   os::Trace(u"service: stopped");
   return host.code;

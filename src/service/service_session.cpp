@@ -46,9 +46,10 @@ StopAction ServiceSession::RequestStop() {
   std::lock_guard<std::mutex> guard(lock_);
   switch (phase_) {
     case Phase::kStarting:
-      // Nothing of the program runs yet: the start ends at once, and with it the service.
-      phase_ = Phase::kStopped;
-      Report(StoppedReport(0));
+      // Nothing of the program runs yet: the start ends at once, and with it the service
+      // (ProgramEnded reports that, once the handler has answered).
+      phase_ = Phase::kStopping;
+      Report({.state = ServiceReport::State::kStopPending, .check_point = ++check_point_, .wait_hint_ms = kEndWaitHintMs});
       return StopAction::kEndStartAtOnce;
     case Phase::kRunning:
       phase_ = Phase::kStopping;

@@ -34,6 +34,9 @@ inline constexpr uint32_t kErrorRequestTimeout = 1053;    // ERROR_SERVICE_REQUE
 // initialisers, may take this long.
 inline constexpr uint32_t kStartWaitHintMs = 30000;
 
+// How long a start that is ended at once takes to go.
+inline constexpr uint32_t kEndWaitHintMs = 3000;
+
 // STOPPED for a program that ended with `code`: no error for 0, otherwise the
 // service-specific error with the code as the service's own (-1 reads 0xFFFFFFFF), so that
 // the manager's recovery actions apply to a program that failed.
@@ -41,7 +44,7 @@ ServiceReport StoppedReport(int32_t code);
 
 // What the handler does about a stop, shutdown or pre-shutdown request.
 enum class StopAction {
-  kEndStartAtOnce,  // no VM yet: STOPPED was reported; the process is to end now, with 0
+  kEndStartAtOnce,  // no VM yet: STOP_PENDING was reported; the process is to end now, with 0
   kAskProgram,      // STOP_PENDING was reported; the program is to be asked to end, and watched
   kNothing,         // a stop is under way already, or the service has stopped
 };

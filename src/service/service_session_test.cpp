@@ -63,12 +63,15 @@ TEST_F(ServiceSessionTest, AStopBeforeTheVmExistsEndsTheStartAndNothingIsReporte
   session_.StartProgress();
   EXPECT_EQ(session_.RequestStop(), StopAction::kEndStartAtOnce);
   ASSERT_EQ(reports_.size(), 2u);
-  EXPECT_EQ(reports_[1], StoppedReport(0));
+  EXPECT_EQ(reports_[1], (ServiceReport{.state = State::kStopPending, .check_point = 2, .wait_hint_ms = kEndWaitHintMs}));
   session_.StartProgress();
   EXPECT_FALSE(session_.ProgramRunning(kVm));
   EXPECT_EQ(session_.Vm(), nullptr);
   EXPECT_EQ(session_.RequestStop(), StopAction::kNothing);
   EXPECT_EQ(reports_.size(), 2u);
+  // The host ends the process once the handler has answered, telling the manager first.
+  session_.ProgramEnded(0);
+  EXPECT_EQ(reports_.back(), StoppedReport(0));
 }
 
 TEST_F(ServiceSessionTest, ASecondStopRequestWaitsForTheFirst) {

@@ -83,7 +83,7 @@ std::map<uint16_t, std::u16string> SourceTexts(const char* file) {
 
 TEST_F(LauncherImage, StringTableHoldsEveryTextInAllEightLanguages) {
   const auto english = SourceTexts("en");
-  ASSERT_EQ(english.size(), 26u);
+  ASSERT_EQ(english.size(), 28u);
   for (const Language& language : kSources) {
     const auto texts = SourceTexts(language.file);
     EXPECT_EQ(texts.size(), english.size()) << language.file;

@@ -156,13 +156,17 @@ TEST_F(ServiceE2E, AStopBeforeTheVmExistsEndsTheStartAtOnce) {
   const ServiceApp app("service/NoStop", "", "-Dzev.standin.create.delay=8000");
   const RegisteredService service(app.Launcher().Executable(), kServiceName);
   ASSERT_EQ(service.Start(), 0u);
+  HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, service.Status().dwProcessId);
+  ASSERT_NE(process, nullptr);
   const auto asked = std::chrono::steady_clock::now();
   ASSERT_EQ(service.Stop(), 0u);
   const SERVICE_STATUS_PROCESS stopped = service.WaitFor(SERVICE_STOPPED, 20000);
   ASSERT_EQ(stopped.dwCurrentState, static_cast<DWORD>(SERVICE_STOPPED));
   EXPECT_EQ(stopped.dwWin32ExitCode, static_cast<DWORD>(NO_ERROR));
+  // The process is gone long before the VM would have been made.
+  EXPECT_EQ(::WaitForSingleObject(process, 4000), static_cast<DWORD>(WAIT_OBJECT_0));
+  ::CloseHandle(process);
   EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
-  ::Sleep(200);
   EXPECT_EQ(app.Record().find("main service"), std::string::npos) << app.Record();
 }
 
