@@ -1,14 +1,10 @@
 #include "app/launcher_app.h"
 
 #include "app/hand_over.h"
-#include "app/remembered_runtime.h"
-#include "config/settings_readers.h"
 #include "jvm/secondary_main.h"
 #include "jvm/startup_reports.h"
 #include "jvm/vm_hooks.h"
-#include "options/library_path.h"
 #include "os/error.h"
-#include "os/file_system.h"
 #include "os/locale.h"
 #include "os/module.h"
 #include "os/process_arguments.h"
@@ -17,7 +13,6 @@
 #include "service/service_host.h"
 #include "sharing/class_data_sharing.h"
 #include "text/error_box.h"
-#include "util/tokenizer.h"
 
 namespace zev {
 
@@ -89,15 +84,6 @@ void TraceOptions(const JvmOptionList& options) {
   for (const std::string& entry : options.Entries()) os::Trace(u"jvm option ", os::Quoted(os::FromNarrow(entry)));
 }
 
-void TraceRuntime(const RuntimeChoice& runtime) {
-  if (runtime.hand_over) {
-    os::Trace(u"runtime: ", runtime.jvm_library_path.empty() ? u"a 32-bit one" : runtime.jvm_library_path,
-              u", handed over to the paired launcher");
-  } else {
-    os::Trace(u"runtime: ", runtime.jvm_library_path, runtime.chosen_by_user ? u" (chosen in the dialog)" : u"");
-  }
-}
-
 }  // namespace
 
 LauncherApp::~LauncherApp() {
@@ -122,39 +108,26 @@ bool LauncherApp::DeriveLaunchContext() {
 }
 
 bool LauncherApp::Init() {
-  java_arguments = os::JavaArgumentsFromCommandLine();
-  TraceList(u"java argument ", java_arguments);
+  std::vector<std::u16string> arguments = os::JavaArgumentsFromCommandLine();
+  TraceList(u"java argument ", arguments);
   if (!DeriveLaunchContext()) return false;
-  if (const std::optional<Failure> failure = ReadLauncherConfiguration(context, settings)) {
-    Report(failure);
-    return false;
-  }
+  plan = NewStartPlan(StartMode::kLaunch, context, std::move(arguments));
+  plan.under_service_control_manager = RunsUnderServiceControlManager();
+  PlanUpToRuntime(plan, Parts());
+  ShowNewMessages();
   NoteServiceStartProgress();
-  if (!instance.SetUp(context, java_arguments)) {
-    os::Trace(u"single instance: the arguments could not be handed to the first instance");
-    return false;
-  }
-  if (instance.IsLaterInstance()) return true;
-  if (settings.override_working_dir) {
-    if (const auto folder = WorkingFolderOf(context.module_path)) {
-      os::Trace(u"working folder ", *folder, os::SetCurrentDirectory(*folder) ? u"" : u" (refused)");
-    }
-  }
-  if (!DiscoverRuntime(context, settings, runtime)) {
-    os::Trace(u"no runtime: the dialog was cancelled or could not be shown");
-    return false;
-  }
-  TraceRuntime(runtime);
-  NoteServiceStartProgress();
-  if (runtime.chosen_by_user) RememberChosenRuntime(context, settings, runtime.chosen_folder);
-  return true;
+  return plan.outcome == StartOutcome::kLaunch || plan.outcome == StartOutcome::kForward;
+}
+
+void LauncherApp::ShowNewMessages() {
+  for (; shown_messages_ < plan.messages.size(); ++shown_messages_) ShowFailure(plan.messages[shown_messages_].failure);
 }
 
 JavaMainCallbacks LauncherApp::MainThreadCallbacks() {
   JavaMainCallbacks callbacks;
   callbacks.main_ready = [this](JavaVM* vm) {
-    instance.SetReady(SecondaryMainServerFor(vm, settings.main_class));
-    NoteServiceProgramRunning(vm, settings.main_class);
+    instance.SetReady(SecondaryMainServerFor(vm, plan.settings.main_class));
+    NoteServiceProgramRunning(vm, plan.settings.main_class);
   };
   callbacks.exception_escaped = [this] { CloseSplashWindow(splash); };
   return callbacks;
@@ -163,33 +136,17 @@ JavaMainCallbacks LauncherApp::MainThreadCallbacks() {
 // With "Class Data Sharing=auto" the VM maps (or writes) the application's archive; its
 // options come after every configured one.
 void LauncherApp::AddClassDataSharing() {
-  if (!context.ini_path || !ReadClassDataSharingAuto(*context.ini_path)) return;
-  const SharingRequest request =
-      SharingRequestFor(context.module_path, settings, runtime.jvm_library_path, launch.options.Entries());
-  for (const std::u16string& option : ClassDataSharingOptions(request)) launch.options.Append(option);
+  if (!plan.class_data_sharing) return;
+  const SharingRequest request = SharingRequestFor(context.module_path, plan.settings, plan.runtime.jvm_library_path,
+                                                   plan.launch.options.Entries());
+  for (const std::u16string& option : ClassDataSharingOptions(request)) plan.launch.options.Append(option);
 }
 
 int32_t LauncherApp::RunJavaProgram() {
-  if (const std::optional<Failure> failure = LoadJvmLibrary(runtime.jvm_library_path, jvm_entries)) {
-    os::Trace(u"jvm library not loaded: ", failure->Text());
-    Report(failure);
-    return -1;
-  }
-  os::Trace(u"jvm library loaded ", runtime.jvm_library_path);
-  NoteServiceStartProgress();
-  // A missing class path is reported, and the program is started all the same; a path the
-  // VM cannot be given ends the launch.
-  const std::optional<Failure> options_failure = AssembleJvmOptions(context, launch, java_arguments);
-  Report(options_failure);
-  if (options_failure && !StartGoesOn(*options_failure)) {
-    splash.native_closer.Invoke();
-    return -1;
-  }
   AddClassDataSharing();
-  TraceOptions(launch.options);
-  TraceList(u"java argument (final) ", java_arguments);
-  JavaStart start = JavaStartOf(launch, settings, java_arguments);
-  NoteServiceStartProgress();
+  TraceOptions(plan.launch.options);
+  TraceList(u"java argument (final) ", plan.java_arguments);
+  JavaStart start = JavaStartOf(plan.launch, plan.settings, plan.java_arguments);
   const JavaMainOutcome outcome = StartJavaMainThread(start, jvm_entries, jvm, MainThreadCallbacks());
   Report(outcome.failure);
   if (outcome.result == 0) return 0;
@@ -197,48 +154,40 @@ int32_t LauncherApp::RunJavaProgram() {
   return -1;
 }
 
-// A service that the service control manager started must stay the process the manager
-// watches: handing over would leave the service for another program.
-int32_t LauncherApp::RefuseHandOverAsService() {
-  const int32_t pair_bits = sizeof(void*) == 8 ? 32 : 64;
-  os::Trace(u"hand-over refused: a service cannot hand its start over");
-  Report(Failure(kStrServicePairRefused, {pair_bits, PairedLauncherPath(context, settings), pair_bits}));
-  return -1;
+int32_t LauncherApp::ForwardToFirstInstance() {
+  os::Trace(u"single instance: later instance, waiting for the first instance's answer");
+  const int32_t answer = instance.WaitForAnswer();
+  if (!instance.WasPassedOn()) return answer;
+  // The first instance handed its start over to the paired launcher before it could
+  // serve this one: so does this start, as it would have had it come a moment later.
+  os::Trace(u"single instance: the first instance handed over; so does this start, to ",
+            PairedLauncherPath(context, plan.settings));
+  instance.TearDown();
+  return HandOverToPairedLauncher(context, plan.settings);
 }
 
 int32_t LauncherApp::Run() {
-  if (runtime.hand_over && RunsUnderServiceControlManager()) return RefuseHandOverAsService();
-  if (runtime.hand_over) {
-    os::Trace(u"hand-over to ", PairedLauncherPath(context, settings),
-              settings.pair_return_code ? u", waiting for its exit code" : u"");
-    os::ChildProcess paired = StartPairedLauncher(context, settings);
-    // The application runs in the paired launcher, which is its first instance now; this
-    // process only waits. Later starts must reach the paired launcher, not this one.
-    instance.GiveUpFirstInstance(kPairedHeadStart);
-    return PairedLauncherResult(settings, paired);
+  if (plan.outcome == StartOutcome::kForward) return ForwardToFirstInstance();
+  PlanFromRuntime(plan, Parts());
+  ShowNewMessages();
+  NoteServiceStartProgress();
+  switch (plan.outcome) {
+    case StartOutcome::kLaunch: return RunJavaProgram();
+    case StartOutcome::kHandOver: {
+      os::Trace(u"hand-over to ", plan.paired_launcher, plan.settings.pair_return_code ? u", waiting for its exit code" : u"");
+      os::ChildProcess paired = StartPairedLauncher(context, plan.settings);
+      // The application runs in the paired launcher, which is its first instance now; this
+      // process only waits. Later starts must reach the paired launcher, not this one.
+      instance.GiveUpFirstInstance(kPairedHeadStart);
+      return PairedLauncherResult(plan.settings, paired);
+    }
+    case StartOutcome::kForward:
+    case StartOutcome::kDialog:
+    case StartOutcome::kFailure: break;
   }
-  if (instance.IsLaterInstance()) {
-    os::Trace(u"single instance: later instance, waiting for the first instance's answer");
-    const int32_t answer = instance.WaitForAnswer();
-    if (!instance.WasPassedOn()) return answer;
-    // The first instance handed its start over to the paired launcher before it could
-    // serve this one: so does this start, as it would have had it come a moment later.
-    os::Trace(u"single instance: the first instance handed over; so does this start, to ",
-              PairedLauncherPath(context, settings));
-    instance.TearDown();
-    return HandOverToPairedLauncher(context, settings);
-  }
-  if (const std::optional<Failure> failure =
-          PrepareLibraryPathAndEnvironment(context, settings, runtime.jvm_library_path, launch.options)) {
-    Report(failure);
-    return -1;
-  }
-  if (HasNoSplashArgument(java_arguments)) {
-    os::Trace(u"splash: suppressed by -nosplash");
-  } else if (!StartSplash(context, splash, runtime.jvm_library_path)) {
-    return 0;
-  }
-  return RunJavaProgram();
+  // The runtime's splash may be up already when a later step fails.
+  splash.native_closer.Invoke();
+  return plan.exit_code;
 }
 
 namespace {

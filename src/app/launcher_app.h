@@ -7,13 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "app/start_plan.h"
 #include "config/launch_context.h"
-#include "config/launcher_configuration.h"
 #include "instance/single_instance.h"
 #include "jvm/java_main.h"
 #include "jvm/jvm_library.h"
-#include "options/jvm_options.h"
-#include "runtime/discovery.h"
 #include "splash/splash.h"
 
 namespace zev {
@@ -24,28 +22,31 @@ struct LauncherApp {
   LauncherApp(const LauncherApp&) = delete;
   LauncherApp& operator=(const LauncherApp&) = delete;
 
-  // Everything that must be known before a runtime is touched. False ends the process
-  // with -1.
+  // Everything that must be known before a runtime is touched: plans the start up to the
+  // runtime (PlanUpToRuntime). False ends the process with -1.
   bool Init();
-  // Hands over, waits for a first instance, or runs the Java program; the exit code.
+  // Hands over, waits for a first instance, or plans the rest of the start (PlanFromRuntime)
+  // and runs the Java program; the exit code.
   int32_t Run();
 
-  LaunchContext context;                       // derived once, from the module path
-  std::vector<std::u16string> java_arguments;  // command line words, then the "Cmd" words
-  LauncherSettings settings;                   // read at start-up
-  JvmState jvm;                                // the VM, once the Java main thread created it
+  LaunchContext context;  // derived once, from the module path
+  StartPlan plan;         // the settings, runtime, options and arguments the start acts on
+  JvmState jvm;           // the VM, once the Java main thread created it
   SingleInstanceGuard instance;
-  RuntimeChoice runtime;                       // discovery result
   SplashState splash;
   JvmEntryPoints jvm_entries;
-  JavaLaunch launch;                           // option list, output settings, stack size
 
  private:
   bool DeriveLaunchContext();
+  StartParts Parts() { return {instance, splash, jvm_entries}; }
+  // Shows the plan's messages that are not shown yet, in their order.
+  void ShowNewMessages();
+  int32_t ForwardToFirstInstance();
   int32_t RunJavaProgram();
-  int32_t RefuseHandOverAsService();
   void AddClassDataSharing();
   JavaMainCallbacks MainThreadCallbacks();
+
+  size_t shown_messages_ = 0;
 };
 
 // The process entry's work: exit code = Init ? Run : -1, with the LauncherApp destroyed

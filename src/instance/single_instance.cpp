@@ -234,6 +234,17 @@ bool SingleInstanceGuard::SetUp(const LaunchContext& context, const std::vector<
   return handed_over;
 }
 
+bool SingleInstanceGuard::Probe(const LaunchContext& context, const std::vector<std::u16string>& java_arguments) {
+  TearDown();
+  problem_ = SingleInstanceProblem::kNone;
+  active_ = context.ini_path && ReadSingleInstanceWanted(*context.ini_path);
+  first_ = active_ && !FirstInstanceRunning(context);
+  if (IsLaterInstance() && EncodedArgumentsSize(java_arguments) > kRequestLimit) {
+    return Fail(SingleInstanceProblem::kArgumentsTooLong);
+  }
+  return true;
+}
+
 bool SingleInstanceGuard::SetUpAs(std::u16string_view instance_name,
                                   const std::vector<std::u16string>& java_arguments) {
   TearDown();

@@ -66,6 +66,12 @@ class SingleInstanceGuard {
   // the result is true: the launch goes on as an ordinary launcher. Problem() says why.
   bool SetUp(const LaunchContext& context, const std::vector<std::u16string>& java_arguments);
 
+  // SetUp in look-only mode, for the inspector: the role this start would take, found
+  // without creating, taking or changing any shared object, and nothing handed over. False
+  // where a later instance would end with -1 for a reason known beforehand (arguments too
+  // long); the reasons only the first instance can give stay unknown.
+  bool Probe(const LaunchContext& context, const std::vector<std::u16string>& java_arguments);
+
   // SetUp with single instance on, under the given instance name instead of the
   // executable's (the INI file is not read).
   bool SetUpAs(std::u16string_view instance_name, const std::vector<std::u16string>& java_arguments);

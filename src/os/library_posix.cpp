@@ -33,6 +33,8 @@ std::u16string LastLoadError() { return last_load_error; }
 
 void* FindSymbol(LibraryHandle library, const char* name) {
   if (library == nullptr) return nullptr;
+  // dlsym leaves errno as it was; a missing symbol's report would show a stale code.
+  errno = 0;
   return ::dlsym(library, name);
 }
 

@@ -3,6 +3,8 @@
 #endif
 #include "os/module.h"
 
+#include <limits.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,6 +23,13 @@ std::optional<std::u16string> ModuleFileName() {
   }
   errno = ENAMETOOLONG;
   return std::nullopt;
+}
+
+std::optional<std::u16string> ModulePathOf(std::u16string_view path) {
+  // The kernel names the executable of /proc/self/exe by its resolved path.
+  char resolved[PATH_MAX];
+  if (::realpath(Utf16ToUtf8(path).c_str(), resolved) == nullptr) return std::nullopt;
+  return Utf8ToUtf16(resolved);
 }
 
 }  // namespace zev::os

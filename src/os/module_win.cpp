@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "os/file_system.h"
 #include "os/win32.h"
 
 namespace zev::os {
@@ -21,5 +22,9 @@ std::optional<std::u16string> ModuleFileName() {
   ::SetLastError(ERROR_INSUFFICIENT_BUFFER);
   return std::nullopt;
 }
+
+// CreateProcessW hands the loader the full path name of the program, and that is what
+// GetModuleFileNameW reports.
+std::optional<std::u16string> ModulePathOf(std::u16string_view path) { return FullPathName(path); }
 
 }  // namespace zev::os

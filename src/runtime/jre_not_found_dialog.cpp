@@ -32,23 +32,24 @@ RuntimeFolderChoice BrowsedFolder(std::u16string_view path, int32_t jvm_type, co
   return choice;
 }
 
-std::u16string DownloadPageFor(const std::u16string& ini_path) {
+DownloadPage DownloadPageFor(const std::u16string& ini_path) {
   std::u16string configured = ReadDownloadUrl(ini_path);
-  if (configured.empty()) return std::u16string(kJavaDownloadPage);
-  if (IsWebAddress(configured)) return configured;
-  os::Trace(u"Download URL ", os::Quoted(configured), u" ignored: not an http:// or https:// address");
-  return std::u16string(kJavaDownloadPage);
+  if (IsWebAddress(configured)) return {.address = std::move(configured)};
+  return {.address = std::u16string(kJavaDownloadPage), .ignored = std::move(configured)};
 }
 
 RuntimeFolderChoice AskUserForRuntime(const std::u16string& ini_path, const LauncherSettings& settings) {
   const std::u16string message =
       JreNotFoundMessage(settings.jvm_type, settings.minimum_version, settings.maximum_version);
-  const std::u16string page = DownloadPageFor(ini_path);
+  const DownloadPage page = DownloadPageFor(ini_path);
+  if (!page.ignored.empty()) {
+    os::Trace(u"Download URL ", os::Quoted(page.ignored), u" ignored: not an http:// or https:// address");
+  }
   // Without a desktop nobody could browse: the requirement goes to the message sink, with
   // the download page the dialog links to, and the dialog counts as cancelled.
-  if (DeliverToMessageSink(message + u"\n" + page)) return RuntimeFolderChoice{};
-  os::Trace(u"dialog: JRE Not Found, its link opens ", page);
-  return ShowJreNotFoundDialog(message, settings.jvm_type, page);
+  if (DeliverToMessageSink(message + u"\n" + page.address)) return RuntimeFolderChoice{};
+  os::Trace(u"dialog: JRE Not Found, its link opens ", page.address);
+  return ShowJreNotFoundDialog(message, settings.jvm_type, page.address);
 }
 
 }  // namespace zev

@@ -16,8 +16,11 @@ inline constexpr std::u16string_view kJavaDownloadPage = u"https://adoptium.net/
 
 // The page behind the dialog's link for the application of `ini_path`: its "Download URL"
 // when that is an http:// or https:// address (IsWebAddress), otherwise kJavaDownloadPage.
-// A value that is set but not such an address is ignored, and the trace says so.
-std::u16string DownloadPageFor(const std::u16string& ini_path);
+struct DownloadPage {
+  std::u16string address;
+  std::u16string ignored;  // a "Download URL" that is set but no such address
+};
+DownloadPage DownloadPageFor(const std::u16string& ini_path);
 
 struct RuntimeFolderChoice {
   bool confirmed = false;

@@ -34,18 +34,23 @@ SplashPlan PlanSplash(const SplashSettings& settings, const std::u16string& jvm_
 
 bool StartSplashFrom(const std::u16string& ini_path, const std::u16string& jvm_library_path, SplashState& splash) {
   const SplashSettings settings = ReadSplashSettings(ini_path);
-  const SplashPlan plan = PlanSplash(settings, jvm_library_path);
+  StartPlannedSplash(settings, PlanSplash(settings, jvm_library_path), jvm_library_path, splash);
+  return true;
+}
+
+void StartPlannedSplash(const SplashSettings& settings, const SplashPlan& plan, const std::u16string& jvm_library_path,
+                        SplashState& splash) {
   splash.image_setting = settings.image;
   splash.shadow_setting = settings.shadow;
   if (plan.image.empty()) {
     os::Trace(u"splash: none configured");
-    return true;
+    return;
   }
   if (plan.kind == SplashPlan::Kind::kNative) {
     os::LibraryHandle library = LoadNativeSplashLibrary(plan.native_library, jvm_library_path);
     if (library && ShowNativeSplash(library, splash.image_setting, splash.native_closer)) {
       os::Trace(u"splash: the runtime's ", plan.native_library);
-      return true;
+      return;
     }
     os::Trace(u"splash: the runtime's library is incomplete",
               kHasOwnSplashWindow ? u"; the launcher's own window instead" : u"; no splash");
@@ -54,7 +59,6 @@ bool StartSplashFrom(const std::u16string& ini_path, const std::u16string& jvm_l
   }
   if (kHasOwnSplashWindow) os::Trace(u"splash: the launcher's own window");
   StartSplashThread(splash);
-  return true;
 }
 
 void CloseSplashWindow(SplashState& splash) {

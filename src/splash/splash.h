@@ -82,6 +82,11 @@ struct SplashPlan {
 };
 SplashPlan PlanSplash(const SplashSettings& settings, const std::u16string& jvm_library_path);
 
+// Carries out a plan made by PlanSplash from `settings`: shows the runtime's splash library
+// or, where it turns out incomplete (Windows) or was not planned, the launcher's own window.
+void StartPlannedSplash(const SplashSettings& settings, const SplashPlan& plan, const std::u16string& jvm_library_path,
+                        SplashState& splash);
+
 // Ends the splash thread and destroys the own splash window; harmless when there is none,
 // so it may run again after it has run once.
 void CloseSplashWindow(SplashState& splash);

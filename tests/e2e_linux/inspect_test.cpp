@@ -9,49 +9,16 @@
 #include <thread>
 
 #include "jvm_launch.h"
+#include "support/inspector.h"
 
 namespace zev::test {
 namespace {
-
-fs::path InspectorBinary() { return LauncherBinary().parent_path() / "zevlaunch-inspect"; }
 
 ProcessResult Inspect(const std::vector<std::string>& words, ProcessOptions options = {}) {
   std::vector<std::string> argv{InspectorBinary().string()};
   argv.insert(argv.end(), words.begin(), words.end());
   options.environment["LC_ALL"] = "en_US.UTF-8";
   return RunProcess(argv, options);
-}
-
-// The strings of the JSON array named `key` (the inspector's own output, so a small reader
-// does: no nesting inside the array).
-std::vector<std::string> JsonStrings(const std::string& json, const std::string& key) {
-  std::vector<std::string> values;
-  size_t at = json.find("\"" + key + "\": [");
-  if (at == std::string::npos) return {"(no " + key + ")"};
-  at = json.find('[', at) + 1;
-  while (true) {
-    const size_t open = json.find_first_of("\"]", at);
-    if (open == std::string::npos || json[open] == ']') return values;
-    std::string value;
-    size_t i = open + 1;
-    for (; json[i] != '"'; ++i) {
-      if (json[i] == '\\') {
-        const char next = json[++i];
-        value.push_back(next == 'n' ? '\n' : next == 't' ? '\t' : next);
-      } else {
-        value.push_back(json[i]);
-      }
-    }
-    values.push_back(value);
-    at = i + 1;
-  }
-}
-
-std::string JsonString(const std::string& json, const std::string& key) {
-  const std::string marker = "\"" + key + "\": \"";
-  const size_t at = json.find(marker);
-  if (at == std::string::npos) return "(no " + key + ")";
-  return json.substr(at + marker.size(), json.find('"', at + marker.size()) - at - marker.size());
 }
 
 // The lines of the Report program that name what the VM was given; the launcher's own exit
@@ -208,8 +175,9 @@ TEST(InspectE2E, VerdictsAndExitCodes) {
       {.name = "no main class", .ini = "[Java Runtime Environment]\n", .outcome = "failure", .exit_status = 1},
       {.name = "no runtime", .ini = "[Java Runtime Environment]\nMain Class=a.B\nMinimum Version=99\n", .outcome = "dialog",
        .exit_status = 1},
+      // The launcher reports the missing class path and starts the VM all the same.
       {.name = "no class path", .ini = "[Java Runtime Environment]\nMain Class=a.B\nJRE Path=" + kJdk + "/\n",
-       .outcome = "failure", .exit_status = 1},
+       .outcome = "launch"},
   };
   for (const Case& c : cases) {
     StagedLauncher launcher("tool");
@@ -225,6 +193,37 @@ TEST(InspectE2E, VerdictsAndExitCodes) {
     EXPECT_EQ(result.exit_status, 2) << testing::PrintToString(wrong);
     EXPECT_NE(result.err.find("usage: zevlaunch-inspect"), std::string::npos) << result.err;
     EXPECT_EQ(result.out, "");
+  }
+}
+
+// The dialog's report names the page its link would open; a Download URL the launcher would
+// ignore is a problem, also when a runtime is found and the dialog is not reached.
+TEST(InspectE2E, TheDialogsLinkIsNamedAndAnIgnoredDownloadUrlIsAProblem) {
+  const std::string kDefault = "https://adoptium.net/temurin/releases/";
+  const std::string kNoRuntime = "[Java Runtime Environment]\nMain Class=a.B\nMinimum Version=99\n";
+  struct Case {
+    std::string ini;
+    std::string download_url;  // empty: no dialog
+    bool problem = false;
+  };
+  const Case cases[] = {
+      {.ini = kNoRuntime, .download_url = kDefault},
+      {.ini = kNoRuntime + "Download URL=https://example.com/java\n", .download_url = "https://example.com/java"},
+      {.ini = kNoRuntime + "Download URL=javascript:alert(1)\n", .download_url = kDefault, .problem = true},
+      {.ini = JavaIni("zevtest.Hello", "Download URL=file:///etc/passwd"), .problem = true},
+      {.ini = JavaIni("zevtest.Hello", "Download URL=https://example.com/java")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ini);
+    StagedLauncher launcher("tool");
+    launcher.WriteIni(c.ini);
+    const ProcessResult json = Inspect({"--json", launcher.Executable().string()});
+    EXPECT_EQ(JsonString(json.out, "download_url"), c.download_url) << json.out;
+    EXPECT_EQ(json.out.find("is not an http:// or https:// address: it is ignored") != std::string::npos, c.problem)
+        << json.out;
+    const ProcessResult text = Inspect({launcher.Executable().string()});
+    EXPECT_EQ(LineStarting(text.out, "  its link would open: "), c.download_url.empty() ? "(no   its link would open: )"
+                                                                                      : c.download_url);
   }
 }
 

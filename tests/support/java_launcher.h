@@ -32,6 +32,11 @@ class JavaLauncher {
   LaunchOptions& Defaults() { return defaults_; }
   const LaunchOptions& Defaults() const { return defaults_; }
 
+  // Puts the test programs' classes below `folder` as class files, for a start without a
+  // class path whose working folder it is (Linux: taken from the test jar; the stand-in
+  // runtime needs none).
+  static void StageClassFilesIn(const fs::path& folder);
+
   LaunchResult Run(const std::vector<std::string>& arguments = {}) const;
   LaunchedProcess Start(const std::vector<std::string>& arguments = {}) const;
 

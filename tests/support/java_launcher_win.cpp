@@ -7,6 +7,8 @@
 
 namespace zev::test {
 
+void JavaLauncher::StageClassFilesIn(const fs::path&) {}
+
 fs::path JavaLauncher::Runtime() const { return Root() / "runtime"; }
 
 void JavaLauncher::Stage(const JavaProgram& program) {

@@ -3,6 +3,7 @@
 #include "config/ini_keys.h"
 #include "config/launcher_configuration.h"
 #include "config/per_user_settings.h"
+#include "config/settings_readers.h"
 #include "instance/single_instance.h"
 #include "jvm/output_redirection.h"
 #include "options/jvm_options.h"
@@ -11,6 +12,7 @@
 #include "os/file_system.h"
 #include "os/folders.h"
 #include "os/local_time.h"
+#include "os/module.h"
 #include "os/text.h"
 #include "runtime/discovery.h"
 #include "runtime/jre_not_found_dialog.h"
@@ -90,12 +92,18 @@ std::vector<std::u16string> LauncherArguments(const std::u16string& launcher, co
   return SplitCommandLine(JoinWindowsCommandLine(line));
 }
 
-std::u16string SingleInstanceRole(const Inspection& inspection, bool& forwards) {
-  forwards = false;
-  if (!inspection.context.ini_path || !ReadSingleInstanceWanted(*inspection.context.ini_path)) return u"off";
-  forwards = FirstInstanceRunning(inspection.context);
-  return forwards ? u"a first instance is running: this start would hand its arguments to it"
-                  : u"no first instance is running: this start would be the first";
+std::u16string SingleInstanceText(const StartPlan& plan) {
+  if (!plan.single_instance_wanted) return u"off";
+  switch (plan.instance_role) {
+    case InstanceRole::kOff: return u"asked for, but this start would run as an ordinary launcher";
+    case InstanceRole::kFirst: return u"no first instance is running: this start would be the first";
+    case InstanceRole::kLater:
+      return plan.outcome == Outcome::kForward
+                 ? u"a first instance is running: this start would hand its arguments to it"
+                 : u"a first instance is running, but this start could not hand its arguments to it: " +
+                       std::u16string(DescribeSingleInstanceProblem(plan.instance_problem));
+  }
+  return {};
 }
 
 std::u16string SplashText(const SplashPlan& plan) {
@@ -109,15 +117,7 @@ std::u16string SplashText(const SplashPlan& plan) {
   return {};
 }
 
-void InspectSplash(Inspection& inspection, const std::u16string& jvm_library) {
-  if (HasNoSplashArgument(inspection.command_line_arguments)) {
-    inspection.splash = u"none (-nosplash)";
-    return;
-  }
-  const SplashPlan plan = PlanSplash(ReadSplashSettings(*inspection.context.ini_path), jvm_library);
-  inspection.splash = SplashText(plan);
-  inspection.native_splash = plan.kind == SplashPlan::Kind::kNative;
-}
+std::u16string SplashOf(const StartPlan& plan) { return plan.splash_suppressed ? u"none (-nosplash)" : SplashText(plan.splash); }
 
 OutputSettings OutputAfterPictures(OutputSettings output) {
   const os::LocalTime now = os::CurrentLocalTime();
@@ -159,7 +159,7 @@ JavaCommand JavaCommandFor(const Inspection& inspection, const std::u16string& j
 
 void AddNotChecked(Inspection& inspection) {
   const std::vector<std::u16string> always = {
-      u"whether the JVM library loads and the VM accepts every option (only creating the VM tells)",
+      u"whether the VM accepts every option (only creating the VM tells)",
       u"whether the main class and its main method are on the class path (the runtime checks that as it starts)",
   };
   inspection.not_checked.insert(inspection.not_checked.begin(), always.begin(), always.end());
@@ -168,7 +168,21 @@ void AddNotChecked(Inspection& inspection) {
   }
 }
 
+// "Download URL" is read only when the dialog is about to appear; a value the launcher would
+// ignore is named all the same, since that is when nobody is there to notice.
+void CheckDownloadUrl(Inspection& inspection) {
+  if (!inspection.context.ini_path) return;
+  for (const InspectedSetting& setting : inspection.settings) {
+    if (setting.key == kKeyDownloadUrl) return;  // read by the plan: CheckValues judges it
+  }
+  for (IniFinding& finding :
+       CheckValue(kSectionRuntime, kKeyDownloadUrl, ReadDownloadUrl(*inspection.context.ini_path))) {
+    inspection.findings.push_back(std::move(finding));
+  }
+}
+
 void CheckValues(Inspection& inspection) {
+  CheckDownloadUrl(inspection);
   for (const InspectedSetting& setting : inspection.settings) {
     for (IniFinding& finding : CheckValue(setting.section, setting.key, setting.value)) {
       inspection.findings.push_back(std::move(finding));
@@ -180,117 +194,76 @@ void CheckValues(Inspection& inspection) {
   }
 }
 
-// From the runtime on, as Run goes: environment and library path, splash, options.
-void InspectRun(Inspection& inspection, const LauncherSettings& settings, const std::u16string& jvm_library) {
-  JavaLaunch launch;
-  if (const std::optional<Failure> failure =
-          PrepareLibraryPathAndEnvironment(inspection.context, settings, jvm_library, launch.options)) {
-    inspection.messages.push_back(failure->Text());
-    inspection.outcome = Outcome::kFailure;
-    return;
+// The inspector's own parts: the probe leaves its guard without objects, no splash is
+// shown, and the JVM library's entry points are not used.
+struct LookOnlyParts {
+  SingleInstanceGuard instance;
+  SplashState splash;
+  JvmEntryPoints jvm_entries;
+  StartParts Parts() { return {instance, splash, jvm_entries}; }
+};
+
+// What the plan says, in the inspection's terms.
+void ReadPlan(Inspection& inspection) {
+  const StartPlan& plan = inspection.plan;
+  inspection.outcome = plan.outcome;
+  for (const PlannedMessage& message : plan.messages) inspection.messages.push_back(message.failure.Text());
+  if (!plan.settings_read) return;
+  const LauncherSettings& settings = plan.settings;
+  inspection.main_class = ReplaceAll(settings.main_class, u'/', u'.');
+  if (!settings.service) {
+    // Without a per-user folder there is no per-user file to read.
+    inspection.per_user_file =
+        PerUserSettingsPath(inspection.context.module_path, settings.product_name, settings.product_code, false)
+            .value_or(u"");
+    inspection.per_user_file_exists = !inspection.per_user_file.empty() && NameExists(inspection.per_user_file);
   }
-  InspectSplash(inspection, jvm_library);
-  inspection.java_arguments = inspection.command_line_arguments;
-  if (const std::optional<Failure> failure = AssembleJvmOptions(inspection.context, launch, inspection.java_arguments)) {
-    inspection.messages.push_back(failure->Text());
-    inspection.outcome = Outcome::kFailure;
+  inspection.single_instance = SingleInstanceText(plan);
+  if (plan.outcome == Outcome::kDialog) {
+    inspection.requirement = plan.dialog_message;
+    inspection.download_page = plan.download_page;
   }
-  for (const std::string& option : launch.options.Entries()) inspection.jvm_options.push_back(os::FromNarrow(option));
+  if (!plan.runtime_found) return;
+  inspection.jvm_library = plan.runtime.jvm_library_path;
+  if (plan.outcome == Outcome::kHandOver) inspection.pair_product = settings.pair_product;
+  if (!plan.environment_prepared) return;
+  inspection.splash = SplashOf(plan);
+  inspection.native_splash = !plan.splash_suppressed && plan.splash.kind == SplashPlan::Kind::kNative;
+  if (!plan.jvm_library_loaded) return;
+  inspection.java_arguments = plan.java_arguments;
+  for (const std::string& option : plan.launch.options.Entries()) inspection.jvm_options.push_back(os::FromNarrow(option));
+  if (!plan.options_assembled) return;
   // The sharing options depend on the cache folder, which preparing them would create: the
   // inspector names the step and leaves it be.
-  if (ReadClassDataSharingAuto(*inspection.context.ini_path)) {
+  if (plan.class_data_sharing) {
     inspection.not_checked.push_back(
         u"the class-data sharing options the launcher adds after these (Class Data Sharing=auto): they depend on "
         u"the application's archive in its per-user cache, which the inspector does not touch");
   }
-  inspection.output = OutputAfterPictures(launch.output);
-  inspection.java_command = JavaCommandFor(inspection, jvm_library);
-}
-
-void InspectRuntime(Inspection& inspection, const LauncherSettings& settings) {
-  // The launcher's own sources, but no ask_user: the dialog is never shown here, only reported.
-  RuntimeSources sources = StandardRuntimeSources(inspection.context);
-  sources.ask_user = nullptr;
-  RuntimeChoice choice;
-  bool found = false;
-  {
-    SearchCollector collector(inspection.search);
-    found = DiscoverRuntimeFrom(settings, sources, choice);
-  }
-  if (!found) {
-    inspection.outcome = Outcome::kDialog;
-    inspection.requirement = JreNotFoundMessage(settings.jvm_type, settings.minimum_version, settings.maximum_version);
-    return;
-  }
-  inspection.jvm_library = choice.jvm_library_path;
-  if (choice.hand_over) {
-    inspection.outcome = Outcome::kHandOver;
-    inspection.pair_product = settings.pair_product;
-    return;
-  }
-  InspectRun(inspection, settings, choice.jvm_library_path);
-}
-
-void InspectStart(Inspection& inspection) {
-  LauncherSettings settings;
-  if (const std::optional<Failure> failure = ReadLauncherConfiguration(inspection.context, settings)) {
-    if (!failure->IsSilent()) inspection.messages.push_back(failure->Text());
-    inspection.outcome = Outcome::kFailure;
-    return;
-  }
-  inspection.main_class = ReplaceAll(settings.main_class, u'/', u'.');
-  if (!settings.service) {
-    // Without a per-user folder there is no per-user file to read.
-    inspection.per_user_file = PerUserSettingsPath(inspection.context.module_path, settings.product_name,
-                                                   settings.product_code, false)
-                                   .value_or(u"");
-    inspection.per_user_file_exists = !inspection.per_user_file.empty() && NameExists(inspection.per_user_file);
-  }
-  // Read on every inspection, so that a value the launcher would ignore is named even when
-  // the dialog is not reached.
-  inspection.download_page = DownloadPageFor(*inspection.context.ini_path);
-  bool forwards = false;
-  inspection.single_instance = SingleInstanceRole(inspection, forwards);
-  if (forwards) {
-    inspection.outcome = Outcome::kForward;
-    return;
-  }
-  if (settings.override_working_dir) {
-    if (const auto folder = WorkingFolderOf(inspection.context.module_path)) os::SetCurrentDirectory(*folder);
-  }
-  InspectRuntime(inspection, settings);
+  inspection.output = OutputAfterPictures(plan.launch.output);
+  inspection.java_command = JavaCommandFor(inspection, plan.runtime.jvm_library_path);
 }
 
 }  // namespace
 
 Inspection Inspect(const std::u16string& launcher_path, const std::vector<std::u16string>& arguments) {
   Inspection inspection;
-  inspection.context = LaunchContextOf(launcher_path);
+  // The launcher finds its own path resolved: ./app, dir/../app and a link to it are the
+  // launcher itself, and its single-instance name is that path's.
+  inspection.context = LaunchContextOf(os::ModulePathOf(launcher_path).value_or(launcher_path));
   inspection.ini_exists = inspection.context.ini_path && NameExists(*inspection.context.ini_path);
-  inspection.command_line_arguments = LauncherArguments(launcher_path, arguments);
+  inspection.command_line_arguments = LauncherArguments(inspection.context.module_path, arguments);
   {
-    SettingsCollector collector(inspection.settings);
-    InspectStart(inspection);
+    SettingsCollector settings(inspection.settings);
+    SearchCollector search(inspection.search);
+    LookOnlyParts parts;
+    inspection.plan = PlanStart(StartMode::kInspect, inspection.context, inspection.command_line_arguments, parts.Parts());
   }
+  ReadPlan(inspection);
   if (inspection.context.ini_path) inspection.findings = CheckIniFile(*inspection.context.ini_path);
   CheckValues(inspection);
   AddNotChecked(inspection);
   return inspection;
-}
-
-bool GoesAhead(Outcome outcome) {
-  return outcome == Outcome::kLaunch || outcome == Outcome::kHandOver || outcome == Outcome::kForward;
-}
-
-std::u16string OutcomeName(Outcome outcome) {
-  switch (outcome) {
-    case Outcome::kLaunch: return u"launch";
-    case Outcome::kHandOver: return u"hand-over";
-    case Outcome::kForward: return u"forward";
-    case Outcome::kDialog: return u"dialog";
-    case Outcome::kFailure: return u"failure";
-  }
-  return {};
 }
 
 }  // namespace zev::inspect

@@ -1,5 +1,6 @@
-// What the launcher would do with its INI file, found by the launcher's own code without
-// loading a JVM library, starting a VM, showing a window or writing anything.
+// What the launcher would do with its INI file: the launcher's own start plan, made in
+// look-only mode (it loads the JVM library as the launcher does, but starts no VM, shows no
+// window and writes nothing), and what the inspector finds around it.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/start_plan.h"
 #include "config/launch_context.h"
 #include "config/setting_reads.h"
 #include "config/settings_readers.h"
@@ -34,14 +36,8 @@ struct SearchLine {
   std::u16string reason{};    // why it was taken or passed over
 };
 
-// How the start would end.
-enum class Outcome {
-  kLaunch,          // the VM would be created and main called
-  kHandOver,        // the paired launcher would be started
-  kForward,         // a first instance runs: the arguments would be handed to it
-  kDialog,          // no runtime: the JRE-not-found dialog would appear
-  kFailure,         // a failure would be shown and the start would end
-};
+// How the start would end: the plan's outcome.
+using Outcome = StartOutcome;
 
 struct JavaCommand {
   std::u16string working_folder;
@@ -62,7 +58,7 @@ struct Inspection {
   std::u16string jvm_library;      // the chosen JVM library; empty when none
   std::u16string pair_product;     // kHandOver: the program started instead
   std::u16string requirement;      // kDialog: the dialog's message
-  std::u16string download_page;    // the page the dialog's link would open
+  std::u16string download_page;    // kDialog: the page its link would open
   std::vector<std::u16string> jvm_options;
   std::vector<std::u16string> java_arguments;  // as main would receive them
   std::u16string main_class;       // dotted
@@ -73,17 +69,13 @@ struct Inspection {
   std::vector<std::u16string> not_checked;
   std::vector<std::u16string> messages;  // the failures the launcher would show, in order
   Outcome outcome = Outcome::kLaunch;
+  StartPlan plan;  // the launcher's own plan of the start, which all of the above reports
 };
 
 // Inspects the launcher at `launcher_path` as started with `arguments` (the words after its
-// name). On Windows they are joined into a command line with the standard quoting and split
+// name). The path is taken as the launcher would find its own (os::ModulePathOf). On
+// Windows the arguments are joined into a command line with the standard quoting and split
 // again by the launcher's own tokenizer, as the launcher would receive them.
 Inspection Inspect(const std::u16string& launcher_path, const std::vector<std::u16string>& arguments);
-
-// Whether the start would go ahead (a launch, a hand-over or a forwarded request).
-bool GoesAhead(Outcome outcome);
-
-// The outcome's name in the report ("launch", "hand-over", ...).
-std::u16string OutcomeName(Outcome outcome);
 
 }  // namespace zev::inspect

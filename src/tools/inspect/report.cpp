@@ -200,7 +200,7 @@ std::u16string TextReport(const Inspection& inspection) {
   if (inspection.outcome == Outcome::kLaunch || !inspection.jvm_options.empty()) AppendStart(inspection, text);
   AppendList(u"messages the launcher would show", inspection.messages, text);
   AppendList(u"not checked", inspection.not_checked, text);
-  text += Heading(u"verdict") + u"  " + OutcomeName(inspection.outcome) + u": " + VerdictText(inspection) + u"\n";
+  text += Heading(u"verdict") + u"  " + std::u16string(OutcomeName(inspection.outcome)) + u": " + VerdictText(inspection) + u"\n";
   return text;
 }
 
@@ -227,7 +227,7 @@ std::u16string JsonReport(const Inspection& inspection) {
   WriteJavaCommand(inspection, json);
   json.Field(u"messages", inspection.messages);
   json.Field(u"not_checked", inspection.not_checked);
-  json.Field(u"outcome", OutcomeName(inspection.outcome));
+  json.Field(u"outcome", std::u16string(OutcomeName(inspection.outcome)));
   json.Field(u"goes_ahead", GoesAhead(inspection.outcome));
   json.EndObject();
   return json.Text();

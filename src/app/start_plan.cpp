@@ -1,0 +1,214 @@
+#include "app/start_plan.h"
+
+#include "app/hand_over.h"
+#include "app/remembered_runtime.h"
+#include "options/library_path.h"
+#include "os/file_system.h"
+#include "os/trace.h"
+#include "runtime/jre_not_found_dialog.h"
+#include "text/messages.h"
+#include "util/path.h"
+#include "util/tokenizer.h"
+
+namespace zev {
+
+namespace {
+
+void TraceRuntime(const RuntimeChoice& runtime) {
+  if (runtime.hand_over) {
+    os::Trace(u"runtime: ", runtime.jvm_library_path.empty() ? u"a 32-bit one" : runtime.jvm_library_path,
+              u", handed over to the paired launcher");
+  } else {
+    os::Trace(u"runtime: ", runtime.jvm_library_path, runtime.chosen_by_user ? u" (chosen in the dialog)" : u"");
+  }
+}
+
+bool ReadConfiguration(StartPlan& plan) {
+  if (std::optional<Failure> failure = ReadLauncherConfiguration(plan.context, plan.settings)) {
+    plan.AddMessage(std::move(*failure));
+    plan.EndWith(StartOutcome::kFailure);
+    return false;
+  }
+  plan.settings_read = true;
+  return true;
+}
+
+// The launcher takes its role, which a later instance does by handing its arguments over;
+// the inspector only looks which role it would take.
+bool TakeInstanceRole(StartPlan& plan, SingleInstanceGuard& instance) {
+  const bool handed_over = plan.mode == StartMode::kLaunch ? instance.SetUp(plan.context, plan.command_line_arguments)
+                                                           : instance.Probe(plan.context, plan.command_line_arguments);
+  plan.single_instance_wanted = plan.context.ini_path && ReadSingleInstanceWanted(*plan.context.ini_path);
+  plan.instance_problem = instance.Problem();
+  plan.instance_role = !instance.IsActive()       ? InstanceRole::kOff
+                       : instance.IsFirstInstance() ? InstanceRole::kFirst
+                                                    : InstanceRole::kLater;
+  if (!handed_over) {
+    os::Trace(u"single instance: the arguments could not be handed to the first instance");
+    plan.EndWith(StartOutcome::kFailure);
+    return false;
+  }
+  if (plan.instance_role == InstanceRole::kLater) {
+    plan.EndWith(StartOutcome::kForward, 0);
+    return false;
+  }
+  return true;
+}
+
+void MoveToWorkingFolder(const StartPlan& plan) {
+  if (!plan.settings.override_working_dir) return;
+  if (const auto folder = WorkingFolderOf(plan.context.module_path)) {
+    os::Trace(u"working folder ", *folder, os::SetCurrentDirectory(*folder) ? u"" : u" (refused)");
+  }
+}
+
+// The launcher's own sources; the inspector's show no dialog: discovery notes that it would.
+bool FindRuntime(StartPlan& plan) {
+  RuntimeSources sources = StandardRuntimeSources(plan.context);
+  if (plan.mode == StartMode::kInspect) sources.ask_user = nullptr;
+  plan.runtime_found = DiscoverRuntimeFrom(plan.settings, sources, plan.runtime);
+  if (!plan.runtime_found) {
+    os::Trace(u"no runtime: the dialog was cancelled or could not be shown");
+    plan.dialog_message =
+        JreNotFoundMessage(plan.settings.jvm_type, plan.settings.minimum_version, plan.settings.maximum_version);
+    plan.download_page = DownloadPageFor(*plan.context.ini_path).address;
+    plan.EndWith(StartOutcome::kDialog);
+    return false;
+  }
+  TraceRuntime(plan.runtime);
+  if (plan.runtime.chosen_by_user && plan.mode == StartMode::kLaunch) {
+    RememberChosenRuntime(plan.context, plan.settings, plan.runtime.chosen_folder);
+  }
+  return true;
+}
+
+bool PrepareEnvironment(StartPlan& plan) {
+  if (std::optional<Failure> failure = PrepareLibraryPathAndEnvironment(
+          plan.context, plan.settings, plan.runtime.jvm_library_path, plan.launch.options)) {
+    plan.AddMessage(std::move(*failure));
+    plan.EndWith(StartOutcome::kFailure);
+    return false;
+  }
+  plan.environment_prepared = true;
+  return true;
+}
+
+// Shown before the JVM library is loaded, so that the user sees the start begin while the
+// runtime loads.
+void PlanSplashStep(StartPlan& plan, SplashState& splash) {
+  plan.splash_suppressed = HasNoSplashArgument(plan.command_line_arguments);
+  if (plan.splash_suppressed) {
+    os::Trace(u"splash: suppressed by -nosplash");
+    return;
+  }
+  plan.splash_settings = ReadSplashSettings(*plan.context.ini_path);
+  plan.splash = PlanSplash(plan.splash_settings, plan.runtime.jvm_library_path);
+  if (plan.mode == StartMode::kLaunch) {
+    StartPlannedSplash(plan.splash_settings, plan.splash, plan.runtime.jvm_library_path, splash);
+  }
+}
+
+bool LoadLibrary(StartPlan& plan, JvmEntryPoints& entries) {
+  if (std::optional<Failure> failure = LoadJvmLibrary(plan.runtime.jvm_library_path, entries)) {
+    os::Trace(u"jvm library not loaded: ", failure->Text());
+    plan.AddMessage(std::move(*failure));
+    plan.EndWith(StartOutcome::kFailure);
+    return false;
+  }
+  os::Trace(u"jvm library loaded ", plan.runtime.jvm_library_path);
+  plan.jvm_library_loaded = true;
+  return true;
+}
+
+// A missing class path is reported, and the program is started all the same; a path the
+// VM cannot be given ends the start.
+void AssembleOptions(StartPlan& plan) {
+  plan.java_arguments = plan.command_line_arguments;
+  if (std::optional<Failure> failure = AssembleJvmOptions(plan.context, plan.launch, plan.java_arguments)) {
+    const bool goes_on = StartGoesOn(*failure);
+    plan.AddMessage(std::move(*failure), goes_on);
+    if (!goes_on) {
+      plan.EndWith(StartOutcome::kFailure);
+      return;
+    }
+  }
+  plan.options_assembled = true;
+  plan.class_data_sharing = ReadClassDataSharingAuto(*plan.context.ini_path);
+}
+
+// A service must stay the process its manager started: handing over would leave the service
+// for another program.
+void RefuseHandOverAsService(StartPlan& plan) {
+  const int32_t pair_bits = sizeof(void*) == 8 ? 32 : 64;
+  os::Trace(u"hand-over refused: a service cannot hand its start over");
+  plan.AddMessage(Failure(kStrServicePairRefused, {pair_bits, plan.paired_launcher, pair_bits}));
+  plan.EndWith(StartOutcome::kFailure);
+}
+
+}  // namespace
+
+void StartPlan::AddMessage(Failure failure, bool start_goes_on) {
+  // A silent failure ends the start without a message of its own.
+  if (failure.IsSilent()) return;
+  messages.push_back({std::move(failure), start_goes_on});
+}
+
+void StartPlan::EndWith(StartOutcome end, int32_t code) {
+  outcome = end;
+  exit_code = code;
+}
+
+bool GoesAhead(StartOutcome outcome) {
+  return outcome == StartOutcome::kLaunch || outcome == StartOutcome::kHandOver || outcome == StartOutcome::kForward;
+}
+
+std::u16string_view OutcomeName(StartOutcome outcome) {
+  switch (outcome) {
+    case StartOutcome::kLaunch: return u"launch";
+    case StartOutcome::kHandOver: return u"hand-over";
+    case StartOutcome::kForward: return u"forward";
+    case StartOutcome::kDialog: return u"dialog";
+    case StartOutcome::kFailure: return u"failure";
+  }
+  return {};
+}
+
+StartPlan NewStartPlan(StartMode mode, LaunchContext context, std::vector<std::u16string> arguments) {
+  StartPlan plan;
+  plan.mode = mode;
+  plan.context = std::move(context);
+  plan.command_line_arguments = std::move(arguments);
+  return plan;
+}
+
+void PlanUpToRuntime(StartPlan& plan, const StartParts& parts) {
+  if (!ReadConfiguration(plan) || !TakeInstanceRole(plan, parts.instance)) return;
+  MoveToWorkingFolder(plan);
+  FindRuntime(plan);
+}
+
+void PlanFromRuntime(StartPlan& plan, const StartParts& parts) {
+  if (plan.runtime.hand_over) {
+    plan.paired_launcher = PairedLauncherPath(plan.context, plan.settings);
+    if (plan.under_service_control_manager) {
+      RefuseHandOverAsService(plan);
+      return;
+    }
+    plan.EndWith(StartOutcome::kHandOver, 0);
+    return;
+  }
+  if (!PrepareEnvironment(plan)) return;
+  PlanSplashStep(plan, parts.splash);
+  if (!LoadLibrary(plan, parts.jvm_entries)) return;
+  AssembleOptions(plan);
+}
+
+StartPlan PlanStart(StartMode mode, LaunchContext context, std::vector<std::u16string> arguments,
+                    const StartParts& parts) {
+  StartPlan plan = NewStartPlan(mode, std::move(context), std::move(arguments));
+  PlanUpToRuntime(plan, parts);
+  if (!plan.Ended()) PlanFromRuntime(plan, parts);
+  return plan;
+}
+
+}  // namespace zev

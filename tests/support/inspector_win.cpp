@@ -1,0 +1,41 @@
+#ifndef _WIN32
+#error "Windows test helper"
+#endif
+#include "support/inspector.h"
+
+#include "support/process_win.h"
+#include "support/test_support.h"
+#include "util/command_quoting.h"
+
+namespace zev::test {
+
+namespace {
+
+std::wstring Wide(std::string_view utf8) {
+  const std::u16string text = U16(utf8);
+  return std::wstring(text.begin(), text.end());
+}
+
+}  // namespace
+
+InspectorResult RunInspector(const std::vector<std::string>& words, const LaunchOptions& options) {
+  const TempDir streams;
+  std::vector<std::u16string> line{PathText(InspectorBinary())};
+  for (const std::string& word : words) line.push_back(U16(word));
+  const std::u16string command = JoinWindowsCommandLine(line);
+  // cmd takes the line between the outer quotation marks as it stands.
+  const std::wstring arguments = L"/c \"" + std::wstring(command.begin(), command.end()) + L" > \"" +
+                                 (streams / "out.txt").wstring() + L"\" 2> \"" + (streams / "err.txt").wstring() +
+                                 L"\"\"";
+  WinProcessOptions process{.working_directory = options.working_directory};
+  for (const auto& [name, value] : options.environment) {
+    process.environment[Wide(name)] = value ? std::optional<std::wstring>(Wide(*value)) : std::nullopt;
+  }
+  InspectorResult result;
+  result.exit_code = RunToExit(L"C:\\windows\\system32\\cmd.exe", arguments, process).value_or(0xDEADBEEF);
+  result.out = ReadFile(streams / "out.txt");
+  result.err = ReadFile(streams / "err.txt");
+  return result;
+}
+
+}  // namespace zev::test
