@@ -194,6 +194,54 @@ void CheckValues(Inspection& inspection) {
   }
 }
 
+constexpr bool kWindowsTarget = kNativePathStyle == PathStyle::kWindows;
+
+std::u16string StopRequestText(const Inspection& inspection, const ServiceInspection& service) {
+  std::u16string text =
+      service.stop_method.empty()
+          ? u"a stop request calls System.exit(0), which runs the shutdown hooks"
+          : u"a stop request calls " + inspection.main_class + u"." + service.stop_method +
+                u"(String[]) or " + service.stop_method + u"() when the main class has it, else System.exit(0)";
+  return text + u"; the program then has " + ToDecimalUnsigned(service.stop_timeout_seconds) +
+         u" s (Service Stop Timeout) to end before the launcher ends it";
+}
+
+// A service under the Windows service control manager starts in the system folder and has
+// no console: what it lacks for that is named. (systemd takes the working folder from the
+// unit and the output into its journal.)
+void FlagWhatAServiceLacks(Inspection& inspection) {
+  if (!kWindowsTarget) return;
+  const auto flag = [&](std::u16string_view key, std::u16string text) {
+    inspection.findings.push_back(
+        {.kind = IniFinding::Kind::kValue, .section = std::u16string(kSectionApplication), .key = std::u16string(key), .text = std::move(text)});
+  };
+  const LauncherSettings& settings = inspection.plan.settings;
+  if (!settings.override_working_dir) {
+    flag(kKeyOverrideWorkingDir, u"a service starts in the system folder: without Yes here, relative paths (the "
+                                 u"output files, what the program opens) are taken from there");
+  }
+  const OutputSettings output = ReadOutputSettings(*inspection.context.ini_path);
+  if (output.output_file.empty()) {
+    flag(kKeyOutputFile, u"a service has no console: without an output file, what the program writes to "
+                         u"System.out is lost");
+  }
+  if (output.error_file.empty()) {
+    flag(kKeyErrorFile, u"a service has no console: without an error file, what the program writes to System.err "
+                        u"(the runtime's own reports among it) is lost");
+  }
+}
+
+// What the service manager would see of a service, and what it lacks.
+void InspectService(Inspection& inspection) {
+  const StartPlan& plan = inspection.plan;
+  if (!plan.settings_read || !plan.settings.service || !inspection.context.ini_path) return;
+  const ServiceStopSettings stop = ReadServiceStopSettings(*inspection.context.ini_path);
+  ServiceInspection service{.stop_method = stop.method, .stop_timeout_seconds = stop.timeout_seconds};
+  service.stop_request = StopRequestText(inspection, service);
+  inspection.service = std::move(service);
+  FlagWhatAServiceLacks(inspection);
+}
+
 // The inspector's own parts: the probe leaves its guard without objects, no splash is
 // shown, and the JVM library's entry points are not used.
 struct LookOnlyParts {
@@ -262,6 +310,7 @@ Inspection Inspect(const std::u16string& launcher_path, const std::vector<std::u
   ReadPlan(inspection);
   if (inspection.context.ini_path) inspection.findings = CheckIniFile(*inspection.context.ini_path);
   CheckValues(inspection);
+  InspectService(inspection);
   AddNotChecked(inspection);
   return inspection;
 }
