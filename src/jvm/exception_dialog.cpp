@@ -3,7 +3,7 @@
 #include "jvm/java_objects.h"
 #include "jvm/java_strings.h"
 #include "jvm/local_ref.h"
-#include "text/message_sink.h"
+#include "text/message_redirect.h"
 
 namespace zev {
 
@@ -59,9 +59,9 @@ std::u16string CaptureTraceText(JNIEnv* env, jthrowable exception) {
 bool ShowUncaughtExceptionDialog(JNIEnv* env, jthrowable exception) {
   const std::u16string trace = CaptureTraceText(env, exception);
   if (trace.empty()) return false;
-  // Without a desktop the trace goes to the message sink and the dialog counts as closed:
+  // Without a desktop the trace is redirected and the dialog counts as closed:
   // the application stops, as it does when the dialog cannot be shown.
-  if (DeliverToMessageSink(trace)) return true;
+  if (RedirectMessage(trace)) return true;
   return AskToStopAfterException(trace);
 }
 

@@ -3,7 +3,7 @@
 #include "config/settings_readers.h"
 #include "os/file_system.h"
 #include "os/trace.h"
-#include "text/message_sink.h"
+#include "text/message_redirect.h"
 #include "text/messages.h"
 #include "util/web_address.h"
 
@@ -45,9 +45,9 @@ RuntimeFolderChoice AskUserForRuntime(const std::u16string& ini_path, const Laun
   if (!page.ignored.empty()) {
     os::Trace(u"Download URL ", os::Quoted(page.ignored), u" ignored: not an http:// or https:// address");
   }
-  // Without a desktop nobody could browse: the requirement goes to the message sink, with
+  // Without a desktop nobody could browse: the requirement is redirected, with
   // the download page the dialog links to, and the dialog counts as cancelled.
-  if (DeliverToMessageSink(message + u"\n" + page.address)) return RuntimeFolderChoice{};
+  if (RedirectMessage(message + u"\n" + page.address)) return RuntimeFolderChoice{};
   os::Trace(u"dialog: JRE Not Found, its link opens ", page.address);
   return ShowJreNotFoundDialog(message, settings.jvm_type, page.address);
 }

@@ -23,7 +23,7 @@
 #include "os/trace.h"
 #include "service/service_session.h"
 #include "service/stop_request.h"
-#include "text/message_sink.h"
+#include "text/message_redirect.h"
 #include "text/messages.h"
 
 namespace zev {
@@ -64,7 +64,7 @@ void ReportToManager(const ServiceReport& report) {
             report.service_exit_code, u" check point ", report.check_point, reported ? u"" : u" (refused)");
 }
 
-// The message sink of a start without a desktop: the event log and the trace.
+// Where the messages of a start without a desktop go: the event log and the trace.
 void WriteToEventLog(const std::u16string& text) {
   const ServiceHost& host = Host();
   const bool written = host.events && host.events->ReportError(text);
@@ -144,7 +144,7 @@ void ServiceMain(const std::u16string& name) {
     os::Trace(u"service: the pre-shutdown time-out was refused, error ", os::LastError());
   }
   host.events = std::make_unique<os::EventLogSource>(name);
-  SetMessageSink(WriteToEventLog);
+  SetMessageRedirect(WriteToEventLog);
   host.code = host.start();
   host.start_returned.Set();
   host.session->ProgramEnded(host.code);

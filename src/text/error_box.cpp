@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "text/message_sink.h"
+#include "text/message_redirect.h"
 
 namespace zev {
 
@@ -15,8 +15,8 @@ os::WindowHandle MessageBoxOwner() { return message_box_owner.load(); }
 void SetMessageBoxOwner(os::WindowHandle owner) { message_box_owner.store(owner); }
 
 int ShowError(const std::u16string& text, const std::optional<std::u16string>& caption) {
-  // Without a desktop the text goes to the sink, and the box counts as confirmed.
-  if (DeliverToMessageSink(text)) return kBoxConfirmed;
+  // Without a desktop the text is redirected, and the box counts as confirmed.
+  if (RedirectMessage(text)) return kBoxConfirmed;
   return os::ShowErrorBox(MessageBoxOwner(), text, caption);
 }
 

@@ -15,11 +15,11 @@ namespace zev {
 os::WindowHandle MessageBoxOwner();
 void SetMessageBoxOwner(os::WindowHandle owner);
 
-// What ShowError returns for a box that the message sink took (text/message_sink.h): IDOK.
+// What ShowError returns for a box whose text was redirected (text/message_redirect.h): IDOK.
 inline constexpr int kBoxConfirmed = 1;
 
 // Shows the box with the text and an optional caption (the platform's default caption when
-// absent); with a message sink installed, hands the text to it instead. Returns the box's
+// absent); with a message redirect installed, hands the text to it instead. Returns the box's
 // result, which no caller needs.
 int ShowError(const std::u16string& text, const std::optional<std::u16string>& caption = std::nullopt);
 
