@@ -51,10 +51,10 @@ JavaStart JavaStartOf(JavaLaunch& launch, const LauncherSettings& settings,
   return start;
 }
 
-// The VM's exit hook for the whole process. A VM that ends with a non-zero code before main
-// was called ended over its own start-up report (the helper's "Could not find or load main
-// class", most often): that report is shown here, since the VM is gone and the process ends
-// as soon as the hook returns.
+// A VM that ends with a non-zero code before main was called ended over its own start-up
+// report (the helper's "Could not find or load main class", most often): that report is
+// shown from the exit hook, since the VM is gone and the process ends as soon as the hook
+// returns.
 void ShowHelperReport(int32_t code) {
   const StartupReports& reports = StartupReports::Process();
   // The helper's report is captured only while the main class is checked, before main.
@@ -63,6 +63,7 @@ void ShowHelperReport(int32_t code) {
   if (!text.empty()) ShowError(text);
 }
 
+// The VM's exit hook for the whole process.
 class ExitReporter : public VmExitListener {
  public:
   void Exit(int32_t code) override {
