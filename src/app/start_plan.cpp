@@ -2,12 +2,14 @@
 
 #include "app/hand_over.h"
 #include "app/remembered_runtime.h"
-#include "options/library_path.h"
 #include "os/file_system.h"
+#include "os/folders.h"
+#include "runtime/installed_runtimes.h"
 #include "os/trace.h"
 #include "runtime/jre_not_found_dialog.h"
 #include "text/messages.h"
 #include "util/path.h"
+#include "util/strings.h"
 #include "util/tokenizer.h"
 
 namespace zev {
@@ -24,13 +26,33 @@ void TraceRuntime(const RuntimeChoice& runtime) {
 }
 
 bool ReadConfiguration(StartPlan& plan) {
+  if (const std::optional<std::u16string> other = IniFileInOtherCase(plan.context)) {
+    plan.ini_in_other_case = *other;
+    os::Trace(u"ini file: none, but ", *other, u" differs from its name only in letter case, which counts here");
+  }
   if (std::optional<Failure> failure = ReadLauncherConfiguration(plan.context, plan.settings)) {
     plan.AddMessage(std::move(*failure));
     plan.EndWith(StartOutcome::kFailure);
     return false;
   }
   plan.settings_read = true;
+  const LauncherSettings& settings = plan.settings;
+  plan.version_limits_contradict = !settings.maximum_version.IsOpenBound() &&
+                                   JavaVersion::Compare(settings.minimum_version, settings.maximum_version) > 0;
+  if (plan.version_limits_contradict) os::Trace(u"settings: ", DescribeContradictingLimits(settings));
   return true;
+}
+
+// A remembered runtime and one beside the launcher are used whatever their version; one
+// outside the limits is most often a runtime left over from an older release.
+void CheckRuntimeVersion(StartPlan& plan) {
+  const DiscoveryStep step = plan.runtime.found_by;
+  if (step != DiscoveryStep::kStoredRuntime && step != DiscoveryStep::kBesideLauncher) return;
+  const std::u16string home = RuntimeFoldersOf(plan.runtime.jvm_library_path).home;
+  plan.runtime_version = ReleaseFileVersion(ReadReleaseFile(WithTrailingSeparator(home)));
+  if (plan.runtime_version.empty()) return;
+  plan.runtime_outside_limits = !WithinLimits(JavaVersion::FromText(plan.runtime_version, 0), plan.settings);
+  if (plan.runtime_outside_limits) os::Trace(u"runtime: ", DescribeRuntimeOutsideLimits(plan));
 }
 
 // The launcher takes its role, which a later instance does by handing its arguments over;
@@ -38,7 +60,7 @@ bool ReadConfiguration(StartPlan& plan) {
 bool TakeInstanceRole(StartPlan& plan, SingleInstanceGuard& instance) {
   const bool handed_over = plan.mode == StartMode::kLaunch ? instance.SetUp(plan.context, plan.command_line_arguments)
                                                            : instance.Probe(plan.context, plan.command_line_arguments);
-  plan.single_instance_wanted = plan.context.ini_path && ReadSingleInstanceWanted(*plan.context.ini_path);
+  plan.single_instance_wanted = instance.IsWanted();
   plan.instance_problem = instance.Problem();
   plan.instance_role = !instance.IsActive()       ? InstanceRole::kOff
                        : instance.IsFirstInstance() ? InstanceRole::kFirst
@@ -76,6 +98,7 @@ bool FindRuntime(StartPlan& plan) {
     return false;
   }
   TraceRuntime(plan.runtime);
+  CheckRuntimeVersion(plan);
   if (plan.runtime.chosen_by_user && plan.mode == StartMode::kLaunch) {
     RememberChosenRuntime(plan.context, plan.settings, plan.runtime.chosen_folder);
   }
@@ -90,6 +113,12 @@ bool PrepareEnvironment(StartPlan& plan) {
     return false;
   }
   plan.environment_prepared = true;
+  // The VM is given them all the same; a folder that is not there is most often a typing
+  // mistake or a folder left out of the application.
+  plan.missing_library_folders = MissingLibraryFolders(plan.settings.library_path);
+  for (const MissingFolder& folder : plan.missing_library_folders) {
+    os::Trace(u"library path: folder ", os::Quoted(folder.written), u" does not exist (", folder.expanded, u")");
+  }
   return true;
 }
 
@@ -103,6 +132,12 @@ void PlanSplashStep(StartPlan& plan, SplashState& splash) {
   }
   plan.splash_settings = ReadSplashSettings(*plan.context.ini_path);
   plan.splash = PlanSplash(plan.splash_settings, plan.runtime.jvm_library_path);
+  if (!plan.splash.image.empty()) {
+    // The image loader takes the name as written: a relative one from the current folder.
+    plan.splash_image_path = os::FullPathName(plan.splash.image).value_or(plan.splash.image);
+    plan.splash_image_found = NameExists(plan.splash.image);
+    if (!plan.splash_image_found) os::Trace(u"splash: the image ", plan.splash_image_path, u" does not exist");
+  }
   if (plan.mode == StartMode::kLaunch) {
     StartPlannedSplash(plan.splash_settings, plan.splash, plan.runtime.jvm_library_path, splash);
   }
@@ -146,6 +181,25 @@ void RefuseHandOverAsService(StartPlan& plan) {
 }
 
 }  // namespace
+
+// A limit as written: the parts the reader filled in (65535 in a maximum) left out.
+std::u16string LimitText(const JavaVersion& version) {
+  std::u16string text = version.Format();
+  while (EndsWith(text, u".65535")) text.resize(text.size() - 6);
+  return text;
+}
+
+std::u16string DescribeContradictingLimits(const LauncherSettings& settings) {
+  return u"Minimum Version " + LimitText(settings.minimum_version) + u" is above Maximum Version " +
+         LimitText(settings.maximum_version) + u": no installed runtime can qualify";
+}
+
+std::u16string DescribeRuntimeOutsideLimits(const StartPlan& plan) {
+  const bool remembered = plan.runtime.found_by == DiscoveryStep::kStoredRuntime;
+  return std::u16string(remembered ? u"the remembered runtime " : u"the runtime beside the launcher ") +
+         RuntimeFoldersOf(plan.runtime.jvm_library_path).home + u" is version " + plan.runtime_version +
+         u", outside Minimum Version and Maximum Version; the launcher uses it all the same";
+}
 
 void StartPlan::AddMessage(Failure failure, bool start_goes_on) {
   // A silent failure ends the start without a message of its own.

@@ -21,6 +21,7 @@
 #include "instance/single_instance.h"
 #include "jvm/jvm_library.h"
 #include "options/jvm_options.h"
+#include "options/library_path.h"
 #include "runtime/discovery.h"
 #include "splash/splash.h"
 #include "text/failure.h"
@@ -74,13 +75,17 @@ struct StartPlan {
   std::vector<PlannedMessage> messages;
 
   // Init: the settings, the single-instance role and the runtime.
+  std::u16string ini_in_other_case;  // no INI file, but this one beside the launcher differs only in case
   bool settings_read = false;
   LauncherSettings settings;
+  bool version_limits_contradict = false;  // Minimum Version above Maximum Version: no runtime qualifies
   InstanceRole instance_role = InstanceRole::kOff;
   bool single_instance_wanted = false;  // "Single Instance=yes" for an application that is no service
   SingleInstanceProblem instance_problem = SingleInstanceProblem::kNone;
   bool runtime_found = false;
   RuntimeChoice runtime;
+  std::u16string runtime_version;       // the chosen runtime's own version (its release file); may be empty
+  bool runtime_outside_limits = false;  // remembered or beside the launcher, outside the limits: used anyway
   std::u16string dialog_message;  // kDialog: the requirement the dialog states
   std::u16string download_page;   // kDialog: the page the dialog's link opens
 
@@ -91,9 +96,12 @@ struct StartPlan {
   // Run, from the runtime to the VM.
   std::u16string paired_launcher;  // kHandOver: the program started instead
   bool environment_prepared = false;
+  std::vector<MissingFolder> missing_library_folders;  // "Library Path" folders that do not exist
   bool splash_suppressed = false;  // -nosplash among the arguments
   SplashSettings splash_settings;
   SplashPlan splash;
+  std::u16string splash_image_path;  // where the image loader looks for "Splash Screen" (a relative name: the current folder)
+  bool splash_image_found = false;
   bool jvm_library_loaded = false;
   bool options_assembled = false;
   JavaLaunch launch;                            // the option list, output files, stack size
@@ -108,6 +116,11 @@ struct StartPlan {
   // a hand-over).
   bool Ended() const { return outcome != StartOutcome::kLaunch; }
 };
+
+// The sentences the trace and the inspector give for two of the plan's findings: Minimum
+// Version above Maximum Version, and the chosen runtime outside the limits.
+std::u16string DescribeContradictingLimits(const LauncherSettings& settings);
+std::u16string DescribeRuntimeOutsideLimits(const StartPlan& plan);
 
 // The parts of the application object that the steps act on in StartMode::kLaunch. The
 // inspector gives parts of its own, which the look-only steps leave untouched (the JVM

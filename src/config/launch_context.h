@@ -19,4 +19,9 @@ struct LaunchContext {
 // The context of an executable at `module_path`, by the path rules of `style`.
 LaunchContext LaunchContextOf(std::u16string module_path, PathStyle style = kNativePathStyle);
 
+// Where the INI file is missing: a file beside the launcher whose name differs from the INI
+// file's only in letter case (Linux names are case-sensitive: MyTool finds no mytool.ini).
+// Nothing when the INI file exists or no such file is there.
+std::optional<std::u16string> IniFileInOtherCase(const LaunchContext& context);
+
 }  // namespace zev

@@ -217,7 +217,8 @@ SingleInstanceGuard::SingleInstanceGuard() = default;
 SingleInstanceGuard::~SingleInstanceGuard() { TearDown(); }
 
 bool SingleInstanceGuard::SetUp(const LaunchContext& context, const std::vector<std::u16string>& java_arguments) {
-  if (!context.ini_path || !ReadSingleInstanceWanted(*context.ini_path)) {
+  wanted_ = context.ini_path && ReadSingleInstanceWanted(*context.ini_path);
+  if (!wanted_) {
     os::Trace(u"single instance: off");
     return true;
   }
@@ -237,7 +238,8 @@ bool SingleInstanceGuard::SetUp(const LaunchContext& context, const std::vector<
 bool SingleInstanceGuard::Probe(const LaunchContext& context, const std::vector<std::u16string>& java_arguments) {
   TearDown();
   problem_ = SingleInstanceProblem::kNone;
-  active_ = context.ini_path && ReadSingleInstanceWanted(*context.ini_path);
+  wanted_ = context.ini_path && ReadSingleInstanceWanted(*context.ini_path);
+  active_ = wanted_;
   first_ = active_ && !FirstInstanceRunning(context);
   if (IsLaterInstance() && EncodedArgumentsSize(java_arguments) > kRequestLimit) {
     return Fail(SingleInstanceProblem::kArgumentsTooLong);

@@ -76,6 +76,8 @@ class SingleInstanceGuard {
   // executable's (the INI file is not read).
   bool SetUpAs(std::u16string_view instance_name, const std::vector<std::u16string>& java_arguments);
 
+  // Whether the INI file asked for single instance (SetUp and Probe read it).
+  bool IsWanted() const { return wanted_; }
   bool IsActive() const { return active_; }
   bool IsFirstInstance() const { return first_; }
   bool IsLaterInstance() const { return active_ && !first_; }
@@ -126,6 +128,7 @@ class SingleInstanceGuard {
   // The later instance ends with -1, for `problem`.
   bool Fail(SingleInstanceProblem problem);
 
+  bool wanted_ = false;
   bool active_ = false;
   bool first_ = false;
   SingleInstanceProblem problem_ = SingleInstanceProblem::kNone;

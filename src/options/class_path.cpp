@@ -3,6 +3,7 @@
 #include "config/settings_readers.h"
 #include "os/environment.h"
 #include "os/file_system.h"
+#include "os/folders.h"
 #include "util/split_string.h"
 #include "util/strings.h"
 
@@ -34,31 +35,47 @@ std::u16string ClassPathPattern(std::u16string_view entry, std::u16string_view l
   return pattern;
 }
 
-void ExpandClassPathEntry(std::u16string_view entry, std::u16string_view launcher_folder_path,
+bool ExpandClassPathEntry(std::u16string_view entry, std::u16string_view launcher_folder_path,
                           std::u16string& class_path) {
   const std::u16string pattern = ClassPathPattern(entry, launcher_folder_path);
   const size_t last = pattern.rfind(SeparatorOf(kNativePathStyle));
   const std::u16string folder = last == std::u16string::npos ? std::u16string() : pattern.substr(0, last + 1);
   os::DirectorySearch search;
-  if (!search.First(ApplyLongPathRule(pattern))) return;
+  if (!search.First(ApplyLongPathRule(pattern))) return false;
   do {
     class_path += folder;
     class_path += search.Name();
     class_path.push_back(kSeparator);
   } while (search.Next());
+  return true;
 }
 
-std::u16string AssembleClassPath(const std::u16string& ini_path, std::u16string_view executable_path) {
+std::u16string DescribeClassPathMiss(const ClassPathMiss& miss, PathStyle style) {
+  std::u16string text = u"\"" + miss.written + u"\" matches nothing (looked for " + miss.resolved + u")";
+  const bool joined_directly = style == PathStyle::kWindows && !miss.written.empty() && miss.written[0] != u'\\' &&
+                               !IsAbsoluteClassPathEntry(miss.written, style);
+  if (joined_directly) {
+    text += u"; an entry relative to the launcher's folder starts with a backslash: \\" + miss.written;
+  }
+  return text;
+}
+
+std::u16string AssembleClassPath(const std::u16string& ini_path, std::u16string_view executable_path,
+                                 std::vector<ClassPathMiss>* misses) {
   const std::u16string launcher_folder_path = FolderWithoutSeparator(executable_path);
   std::u16string class_path;
   for (const std::u16string& written : SplitString(ReadClassPathSetting(ini_path), u";")) {
     const std::u16string entry = os::ExpandEnvironmentStrings(written);
+    bool found = true;
     if (Contains(entry, u'*') || !IsAbsoluteClassPathEntry(entry)) {
-      ExpandClassPathEntry(entry, launcher_folder_path, class_path);
+      found = ExpandClassPathEntry(entry, launcher_folder_path, class_path);
     } else {
       class_path += entry;
       class_path.push_back(kSeparator);
+      // Passed on as written all the same: the VM may be given a jar made later.
+      found = NameExists(entry);
     }
+    if (!found && misses) misses->push_back({written, ClassPathPattern(entry, launcher_folder_path)});
   }
   if (ReadEmbeddedJar(ini_path)) {
     class_path = std::u16string(executable_path) + kSeparator + class_path;

@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "util/path.h"
 
@@ -22,15 +23,28 @@ std::u16string ClassPathPattern(std::u16string_view entry, std::u16string_view l
 
 // Appends every file and folder the entry's pattern matches, each followed by the list
 // separator, in the order of the platform's search ('*' and '?' match in the last
-// component). Nothing when nothing matches or the folder cannot be read.
+// component). Nothing when nothing matches or the folder cannot be read; false then.
 // `launcher_folder_path` is the folder of the executable without a final separator.
-void ExpandClassPathEntry(std::u16string_view entry, std::u16string_view launcher_folder_path,
+bool ExpandClassPathEntry(std::u16string_view entry, std::u16string_view launcher_folder_path,
                           std::u16string& class_path);
+
+// A class path entry that names nothing on disk: as written in the INI file, and the path
+// (or pattern) it was resolved to.
+struct ClassPathMiss {
+  std::u16string written;
+  std::u16string resolved;
+};
+
+// What the user is told of a miss: the entry, where it was looked for, and on Windows, for a
+// relative entry without the leading backslash (joined to the folder directly: C:\App and
+// lib\a.jar give C:\Applib\a.jar), how to write it.
+std::u16string DescribeClassPathMiss(const ClassPathMiss& miss, PathStyle style = kNativePathStyle);
 
 // Reads "Class Path" and "Embedded Jar" from the INI file at `ini_path`. Every entry is expanded (%NAME%);
 // relative entries and those with '*' are searched, absolute ones without '*' are kept as
 // written, whether they exist or not. The result lists every entry followed by the list
-// separator, or is empty.
-std::u16string AssembleClassPath(const std::u16string& ini_path, std::u16string_view executable_path);
+// separator, or is empty. Each entry that names nothing is added to `misses` when given.
+std::u16string AssembleClassPath(const std::u16string& ini_path, std::u16string_view executable_path,
+                                 std::vector<ClassPathMiss>* misses = nullptr);
 
 }  // namespace zev

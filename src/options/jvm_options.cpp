@@ -63,8 +63,11 @@ void AddExtraArguments(const std::u16string& ini_path, JavaLaunch& launch,
 
 std::optional<Failure> AssembleJvmOptionsFrom(const OptionSources& sources, JavaLaunch& launch,
                                               std::vector<std::u16string>& java_arguments) {
-  const std::u16string class_path = AssembleClassPath(sources.ini_path, sources.executable_path);
+  const std::u16string class_path =
+      AssembleClassPath(sources.ini_path, sources.executable_path, &launch.class_path_misses);
+  for (const ClassPathMiss& miss : launch.class_path_misses) os::Trace(u"class path: ", DescribeClassPathMiss(miss));
   if (class_path.empty()) return Failure(kStrNoClassPath);
+  launch.class_path = class_path;
   launch.class_path_not_utf8 = HoldsUndecodableBytes(class_path);
   if (launch.class_path_not_utf8) {
     os::Trace(u"class path: names that are not UTF-8; the VM decodes java.class.path in the locale's encoding and "

@@ -8,6 +8,7 @@
 
 #include "config/launch_context.h"
 #include "config/settings_readers.h"
+#include "options/class_path.h"
 #include "options/jvm_option_list.h"
 #include "options/passable_paths.h"
 #include "os/memory.h"
@@ -25,6 +26,9 @@ struct JavaLaunch {
   // named in another encoding). The VM decodes java.class.path in the locale's encoding, so
   // such entries may not load.
   bool class_path_not_utf8 = false;
+  std::u16string class_path;  // as assembled: each entry followed by the list separator
+  // The class path entries that name nothing on disk (traced; the inspector names them).
+  std::vector<ClassPathMiss> class_path_misses;
 };
 
 // What the assembly reads besides the settings: the INI file, the launcher's executable

@@ -1,6 +1,8 @@
 #include "options/library_path.h"
 
 #include "os/environment.h"
+#include "os/folders.h"
+#include "util/split_string.h"
 
 namespace zev {
 
@@ -68,6 +70,24 @@ std::u16string NewSearchPath(std::u16string_view system_path, std::u16string_vie
   return text;
 }
 
+std::u16string AppFolderVariableValue(std::u16string_view launcher_folder, PathStyle style) {
+  std::u16string folder(launcher_folder);
+  const char16_t separator = SeparatorOf(style);
+  const bool root = style == PathStyle::kPosix ? folder.size() == 1 : folder.size() == 3 && folder[1] == u':';
+  if (!root && !folder.empty() && folder.back() == separator) folder.pop_back();
+  return folder;
+}
+
+std::vector<MissingFolder> MissingLibraryFolders(std::u16string_view library_path) {
+  std::vector<MissingFolder> missing;
+  for (const std::u16string& written : SplitString(library_path, u";")) {
+    if (written.empty()) continue;
+    std::u16string expanded = os::ExpandEnvironmentStrings(written);
+    if (!NameExists(expanded)) missing.push_back({written, std::move(expanded)});
+  }
+  return missing;
+}
+
 std::u16string_view SearchPathVariable(PathStyle style) { return style == PathStyle::kWindows ? u"Path" : u"PATH"; }
 
 namespace {
@@ -104,6 +124,9 @@ std::optional<Failure> PrepareLibraryPathAndEnvironmentFor(std::u16string_view l
                                                            JvmOptionList& options,
                                                            const NarrowTextRules& narrowing) {
   const RuntimeFolders runtime = RuntimeFoldersOf(jvm_library_path);
+  // Replaces an inherited value: a program started by another launcher's Java program
+  // would otherwise see that launcher's folder.
+  if (launcher_folder) os::SetEnvironmentVariable(u"ZEV_APP_DIR", AppFolderVariableValue(*launcher_folder));
   os::SetEnvironmentVariable(u"ZEV_JVM_PATH", jvm_library_path);
   os::SetEnvironmentVariable(u"ZEV_JVM_HOME", runtime.home);
   // The search path as it was is inserted as it stands: expanding it again could change

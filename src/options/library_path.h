@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/launch_context.h"
 #include "config/launcher_configuration.h"
@@ -44,7 +45,20 @@ std::u16string NewSearchPath(std::u16string_view system_path, std::u16string_vie
 // "PATH" on Linux.
 std::u16string_view SearchPathVariable(PathStyle style = kNativePathStyle);
 
-// Sets ZEV_JVM_PATH, ZEV_JVM_HOME and the search path for the runtime of `jvm_library_path`,
+// The launcher's folder as ZEV_APP_DIR holds it: without its final separator, except for a
+// root, which needs it (C:\, /). `launcher_folder` ends with a separator.
+std::u16string AppFolderVariableValue(std::u16string_view launcher_folder, PathStyle style = kNativePathStyle);
+
+// The folders of a "Library Path" value (references expanded, as the option gives them) that
+// do not exist, each as written and as expanded.
+struct MissingFolder {
+  std::u16string written;
+  std::u16string expanded;
+};
+std::vector<MissingFolder> MissingLibraryFolders(std::u16string_view library_path);
+
+// Sets ZEV_APP_DIR (the launcher's folder, when known), ZEV_JVM_PATH, ZEV_JVM_HOME and the
+// search path for the runtime of `jvm_library_path`,
 // and appends the native library path option to `options` when `library_path` ("Library
 // Path") is set and the launcher's folder (ending with a separator) is known. %NAME%
 // references in the two settings are expanded after ZEV_JVM_PATH and ZEV_JVM_HOME are set,

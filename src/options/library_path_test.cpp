@@ -99,6 +99,29 @@ TEST_F(PrepareEnvironmentTest, EmptyLibraryPathMakesNoOptionButTheSearchPathChan
             windows_ ? u"C:\\Windows;C:\\Java\\jre\\bin" : u"/usr/bin:/java/jre/bin");
 }
 
+TEST(AppFolderVariableValue, DropsTheFinalSeparatorExceptForARoot) {
+  struct Case {
+    PathStyle style;
+    std::u16string folder;
+    std::u16string value;
+  };
+  const Case cases[] = {
+      {PathStyle::kWindows, u"C:\\Apps\\Tool\\", u"C:\\Apps\\Tool"},
+      {PathStyle::kWindows, u"C:\\", u"C:\\"},
+      {PathStyle::kWindows, u"\\\\server\\share\\", u"\\\\server\\share"},
+      {PathStyle::kPosix, u"/opt/tool/", u"/opt/tool"},
+      {PathStyle::kPosix, u"/", u"/"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AppFolderVariableValue(c.folder, c.style), c.value);
+}
+
+TEST_F(PrepareEnvironmentTest, ZevAppDirReplacesAnInheritedValue) {
+  os::SetEnvironmentVariable(u"ZEV_APP_DIR", u"elsewhere");
+  JvmOptionList options;
+  PrepareLibraryPathAndEnvironmentFor(u"", u"", jvm_, launcher_, options);
+  EXPECT_EQ(os::GetEnvironmentVariable(u"ZEV_APP_DIR"), windows_ ? u"C:\\App" : u"/app");
+}
+
 TEST_F(PrepareEnvironmentTest, WithoutALauncherFolderNoOptionIsMade) {
   JvmOptionList options;
   PrepareLibraryPathAndEnvironmentFor(u"natives", u"", jvm_, std::nullopt, options);

@@ -142,6 +142,7 @@ bool DiscoverRuntimeFrom(const LauncherSettings& settings, const RuntimeSources&
   choice = RuntimeChoice{};
   for (const auto& step : kSteps) {
     if (step.source(settings, sources, choice)) {
+      choice.found_by = step.step;
       NoteChoice(settings, sources, step.step, choice);
       return true;
     }

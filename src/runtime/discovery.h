@@ -18,6 +18,7 @@ struct RuntimeChoice {
   bool hand_over = false;           // start the Pair Product instead of a runtime
   bool chosen_by_user = false;      // the library came from the JRE-not-found dialog
   std::u16string chosen_folder;     // the folder the user confirmed there, ending with a separator
+  DiscoveryStep found_by = DiscoveryStep::kStoredRuntime;  // the source that yielded the library
 };
 
 // Tries the stored "JRE Path", a runtime beside the launcher, the installed runtimes, the

@@ -74,6 +74,8 @@ void CollectFromKey(RuntimeRegistrations& source, const VendorKey& key, const st
     CandidateNote note = RegistrationNote(description, key, registration);
     const JavaVersion version = JavaVersion::FromText(registration.version, 0);
     if (!WithinLimits(version, settings)) {
+      // Named with its folder, so that a reader sees which runtime it was.
+      if (noted) note.named = source.Home(key, registration);
       if (noted) NoteRejected(std::move(note), CandidateVerdict::kOutsideLimits);
       continue;
     }

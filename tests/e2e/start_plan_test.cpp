@@ -204,3 +204,137 @@ TEST(StartPlanE2E, TheLauncherPathIsTakenAsTheLauncherTakesItsOwn) {
 
 }  // namespace
 }  // namespace zev::test
+
+namespace zev::test {
+namespace {
+
+// The "text" of each problem of that kind in an inspector's JSON report.
+std::vector<std::string> ProblemTexts(const std::string& json, const std::string& kind) {
+  std::vector<std::string> texts;
+  const std::string marker = "\"kind\": \"" + kind + "\"";
+  for (size_t at = json.find(marker); at != std::string::npos; at = json.find(marker, at + 1)) {
+    texts.push_back(JsonString(json.substr(at), "text"));
+  }
+  return texts;
+}
+
+bool AnyHolds(const std::vector<std::string>& texts, const std::string& part) {
+  for (const std::string& text : texts) {
+    if (text.find(part) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// A mistake a new user makes, named in the launch trace and among the inspector's problems
+// (or, for what the launcher never looks at, only there, as advice).
+struct Mistake {
+  const char* name = "";
+  bool applies = true;  // the mistake exists on this target
+  std::string app_name = "tool";
+  std::string main_class = "zevtest.Hello";
+  std::map<std::string, std::optional<std::string>> keys{};
+  std::string application_lines{};
+  std::string more_ini{};       // sections after the staged ones
+  bool without_byte_order_mark = false;
+  Extra extra = Extra::kNone;
+  std::string ini_renamed_to{};  // the INI file's name is then this one
+  std::string traced{};          // in the trace; empty: advice, the launcher is not started
+  std::string kind;              // the problem's kind
+  std::string named;             // in its text
+};
+
+void StageMistake(const JavaLauncher& java, const Mistake& mistake) {
+  std::string ini = ReadFile(java.Launcher().Ini());
+  for (const char* key : {"Minimum Version", "Maximum Version"}) {
+    if (mistake.keys.contains(key)) ini.insert(ini.find('\n') + 1, std::string(key) + "=\n");
+  }
+  Row row{.keys = mistake.keys, .extra = mistake.extra};
+  ini = EditedIni(ini, row, java.Root()) + mistake.more_ini;
+  if (mistake.without_byte_order_mark && ini.starts_with("\xEF\xBB\xBF")) ini.erase(0, 3);
+  java.Launcher().WriteIni(ini);
+  // The stand-in runtime tells its version as a real one does.
+  if (Target().windows) WriteFile(java.Runtime() / "release", "JAVA_VERSION=\"17.0.2\"\n");
+  StageExtra(java, row);
+  if (Target().windows && mistake.extra == Extra::kRuntimeBeside) {
+    WriteFile(java.Launcher().Folder() / kOwnRuntimeSubfolder / "release", "JAVA_VERSION=\"17.0.2\"\n");
+  }
+  if (!mistake.ini_renamed_to.empty()) fs::rename(java.Launcher().Ini(), java.Launcher().Folder() / mistake.ini_renamed_to);
+}
+
+TEST(StartPlanE2E, MistakesAreNamedInTheTraceAndByTheInspector) {
+  const bool windows = Target().windows;
+  const std::string sep(1, Target().separator);
+  const Mistake mistakes[] = {
+      {.name = "a class path entry that matches nothing", .keys = {{"Class Path", "lib" + sep + "a.jar"}},
+       .traced = "class path: \"lib" + sep + "a.jar\" matches nothing (looked for ", .kind = "class path entry",
+       .named = windows ? "starts with a backslash: \\lib\\a.jar" : "\"lib/a.jar\" matches nothing"},
+      {.name = "a Library Path folder that does not exist", .application_lines = "",
+       .more_ini = "[Java Runtime Environment+]\nLibrary Path=nolib\n",
+       .traced = "library path: folder \"nolib\" does not exist", .kind = "library folder",
+       .named = "the folder \"nolib\" does not exist"},
+      {.name = "a splash image that is not there", .more_ini = "[Display]\nSplash Screen=missing.png\n",
+       .traced = "missing.png does not exist", .kind = "splash image", .named = sep + "missing.png"},
+      {.name = "Minimum Version above Maximum Version", .keys = {{"Minimum Version", "18"}, {"Maximum Version", "11"}},
+       .traced = "Minimum Version 18.0 is above Maximum Version 11:", .kind = "version limits",
+       .named = "is above Maximum Version 11"},
+      {.name = "a remembered runtime outside the limits", .keys = {{"Minimum Version", "99"}},
+       .traced = "the remembered runtime ", .kind = "runtime version", .named = "is version 17."},
+      {.name = "a runtime beside the launcher outside the limits",
+       .keys = {{"JRE Path", std::nullopt}, {"Minimum Version", "99"}}, .extra = Extra::kRuntimeBeside,
+       .traced = "the runtime beside the launcher ", .kind = "runtime version", .named = "is version 17."},
+      {.name = "the INI file's name in another case", .applies = !windows, .app_name = "MyTool",
+       .ini_renamed_to = "mytool.ini", .traced = "mytool.ini differs from its name only in letter case",
+       .kind = "INI file name", .named = "rename it to MyTool.ini"},
+      {.name = "single instance without secondaryMain", .applies = !windows, .main_class = "instance.NoSecondary",
+       .application_lines = "Single Instance=yes", .kind = "single instance", .named = "has no static secondaryMain"},
+      {.name = "UTF-8 without a byte-order mark", .applies = windows, .application_lines = "Cmd=caf\xC3\xA9",
+       .without_byte_order_mark = true, .kind = "encoding", .named = "UTF-16 with a byte-order mark"},
+  };
+  for (const Mistake& mistake : mistakes) {
+    if (!mistake.applies) continue;
+    SCOPED_TRACE(mistake.name);
+    const JavaLauncher java({.main_class = mistake.main_class, .application_lines = mistake.application_lines},
+                            mistake.app_name);
+    StageMistake(java, mistake);
+    LaunchOptions options = java.Defaults();
+    options.working_directory = java.Root();
+    const std::vector<std::string> problems = ProblemTexts(InspectStaged(java.Launcher(), {}, options).out, mistake.kind);
+    EXPECT_TRUE(AnyHolds(problems, mistake.named)) << testing::PrintToString(problems);
+    if (mistake.traced.empty()) {
+      EXPECT_NE(InspectStaged(java.Launcher(), {}, options).out.find("\"advice\": true"), std::string::npos);
+      continue;
+    }
+    const fs::path trace = java.Root() / "trace.txt";
+    options.environment["ZEVLAUNCH_TRACE"] = trace.string();
+    Launch(java.Launcher(), options);
+    EXPECT_NE(ReadFile(trace).find(mistake.traced), std::string::npos) << ReadFile(trace);
+  }
+}
+
+// Every rejected runtime of the search is named by its folder and version, not only by the
+// reason; the text report leaves out the settings that are not set unless asked.
+TEST(StartPlanE2E, TheReportNamesEachRuntimeAndLeadsWithWhatIsSet) {
+  const JavaLauncher java({.main_class = "zevtest.Hello"});
+  std::string ini = ReadFile(java.Launcher().Ini());
+  ini.insert(ini.find('\n') + 1, "Minimum Version=99\n");
+  java.Launcher().WriteIni(EditedIni(ini, {.keys = {{"JRE Path", std::nullopt}}}, java.Root()));
+  const std::string json = InspectStaged(java.Launcher()).out;
+  size_t with_version = 0;
+  for (size_t at = json.find("\"reason\": \"rejected: outside the version limits\""); at != std::string::npos;
+       at = json.find("\"reason\": \"rejected: outside the version limits\"", at + 1)) {
+    const std::string entry = json.substr(json.rfind('{', at), at - json.rfind('{', at));
+    EXPECT_EQ(entry.find("\"folder\": \"\""), std::string::npos) << entry;
+    // A registration without a readable version has none to show.
+    if (entry.find("\"version\": \"\"") == std::string::npos) ++with_version;
+  }
+  if (Target().runtime_installed) EXPECT_GT(with_version, 0u) << json;
+  const std::string text = RunInspector({java.Launcher().Executable().string()}).out;
+  const std::string all = RunInspector({"--all", java.Launcher().Executable().string()}).out;
+  EXPECT_EQ(text.find("(not set)"), std::string::npos) << text;
+  EXPECT_NE(text.find("--all lists them"), std::string::npos) << text;
+  EXPECT_NE(all.find("(not set)"), std::string::npos) << all;
+  EXPECT_NE(json.find("\"source\": \"not set\""), std::string::npos) << "JSON keeps them all";
+}
+
+}  // namespace
+}  // namespace zev::test

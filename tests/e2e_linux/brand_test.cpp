@@ -130,3 +130,30 @@ TEST(BrandE2E, RefusesBadInputAndLeavesTheTargetAsItWas) {
 
 }  // namespace
 }  // namespace zev::test
+
+namespace zev::test {
+namespace {
+
+// An ELF file that is not the launcher is named so, whatever the command was to change.
+TEST(BrandE2E, AnElfFileThatIsNotTheLauncherIsNamedSoForEveryOption) {
+  TempDir folder;
+  const fs::path icon = folder / "app.ico";
+  WriteFile(icon, EncodeIcon(BrandTestIcon()));
+  const std::vector<std::vector<std::string>> options = {
+      {"--icon", icon.string()},        {"--version", "ProductName=Tool"}, {"--file-version", "1.2.3.4"},
+      {"--product-version", "1.2.3.4"}, {"--execution-level", "asInvoker"}, {"--embed-jar", ZEV_TEST_JAR}};
+  for (const std::vector<std::string>& option : options) {
+    const fs::path target = folder / "true";
+    fs::copy_file("/bin/true", target, fs::copy_options::overwrite_existing);
+    const std::string before = ReadFile(target);
+    std::vector<std::string> arguments = option;
+    arguments.push_back(target.string());
+    const ProcessResult result = Brand(arguments);
+    EXPECT_EQ(result.exit_status, 1) << option[0];
+    EXPECT_NE(result.err.find("not the zevlaunch launcher"), std::string::npos) << option[0] << ": " << result.err;
+    EXPECT_EQ(ReadFile(target), before) << option[0];
+  }
+}
+
+}  // namespace
+}  // namespace zev::test

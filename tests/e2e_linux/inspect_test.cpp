@@ -92,12 +92,17 @@ TEST(InspectE2E, TheJavaCommandStartsTheSameProgram) {
   ASSERT_NE(heading, std::string::npos) << inspected.out;
   const size_t start = heading + std::string("== the same start with java\n").size();
   const std::string command = inspected.out.substr(start, inspected.out.find("\n\n", start) - start);
-  const ProcessResult by_java = RunProcess({"/bin/sh", "-c", command});
-  const ProcessResult by_launcher = RunLauncher(launcher, {"it's"});
+  // A value inherited from elsewhere is replaced by the launcher's folder.
+  ProcessOptions inherited;
+  inherited.environment["ZEV_APP_DIR"] = "/elsewhere";
+  const ProcessResult by_java = RunProcess({"/bin/sh", "-c", command}, inherited);
+  const ProcessResult by_launcher = RunLauncher(launcher, {"it's"}, inherited);
+  EXPECT_EQ(LineStarting(by_launcher.out, "ZEV_APP_DIR="), launcher.Folder().string());
   ASSERT_EQ(by_java.exit_status, 0) << command << "\n" << by_java.err;
   ASSERT_EQ(by_launcher.exit_status, 0) << by_launcher.err;
   EXPECT_EQ(VmInputs(by_java.out), VmInputs(by_launcher.out)) << command;
-  for (const char* line : {"java.class.path=", "java.library.path=", "ZEV_JVM_HOME=", "ZEV_JVM_PATH=", "PATH="}) {
+  for (const char* line :
+       {"java.class.path=", "java.library.path=", "ZEV_APP_DIR=", "ZEV_JVM_HOME=", "ZEV_JVM_PATH=", "PATH="}) {
     EXPECT_EQ(LineStarting(by_java.out, line), LineStarting(by_launcher.out, line)) << line;
   }
 }
@@ -124,7 +129,8 @@ TEST(InspectE2E, MisspeltKeysAndValuesAreFlaggedWithSuggestionsAndACleanFileIsNo
   EXPECT_EQ(flagged.exit_status, 0);
 
   StagedLauncher clean("tool");
-  clean.WriteIni(JavaIni("zevtest.Hello", "Preferred versions=17\nJVM Source=only_JDK", "Single Instance=yes"));
+  // A single-instance main class with secondaryMain, so that no advice is due either.
+  clean.WriteIni(JavaIni("instance.IntForm", "Preferred versions=17\nJVM Source=only_JDK", "Single Instance=yes"));
   const ProcessResult quiet = Inspect({"--json", clean.Executable().string()});
   EXPECT_EQ(quiet.exit_status, 0) << quiet.out;
   EXPECT_NE(quiet.out.find("\"problems\": [],"), std::string::npos) << quiet.out;

@@ -3,6 +3,7 @@
 // split as the launcher splits them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "jvm_launch_win.h"
@@ -38,7 +39,8 @@ std::vector<std::string> Lines(const std::string& text, const std::string& prefi
 
 TEST(InspectWinE2E, ItPrintsWhatTheLauncherGivesTheRuntime) {
   StandinLaunch launch("zevtest.Arguments", "full",
-                       "Virtual Machine Parameters=-Xmx64m \"-Dapp.home=%ZEV_JVM_HOME%\\x y\"\nLibrary Path=native",
+                       "Virtual Machine Parameters=-Xmx64m \"-Dapp.home=%ZEV_JVM_HOME%\\x y\" -Dapp.dir=%ZEV_APP_DIR%\n"
+                       "Library Path=native",
                        "Cmd=last \"from cmd\"");
   const std::wstring arguments = L"plain \"with space\" \u00e4\u4f8b";
   uint32_t exit_code = 0;
@@ -55,6 +57,9 @@ TEST(InspectWinE2E, ItPrintsWhatTheLauncherGivesTheRuntime) {
     EXPECT_NE(json.find("\"" + escaped + "\""), std::string::npos) << option << "\n" << json;
   }
   EXPECT_NE(json.find("\"jvm_library\": \"" ), std::string::npos);
+  // The launcher's folder, without its final backslash, for references to it.
+  EXPECT_NE(std::find(given.begin(), given.end(), "-Dapp.dir=" + launch.Launcher().Folder().string()), given.end())
+      << record;
   // UTF-8 in a file, and the words split as the launcher splits them, "Cmd" last.
   EXPECT_NE(json.find("\"java_arguments\": [\n    \"plain\",\n    \"with space\",\n    \"\xC3\xA4\xE4\xBE\x8B\",\n    \"last\",\n    \"from cmd\"\n  ]"),
             std::string::npos)

@@ -9,6 +9,14 @@ std::filesystem::path InspectorBinary() {
   return LauncherBinary().parent_path() / ("zevlaunch-inspect" + Target().executable_suffix);
 }
 
+std::filesystem::path BrandBinary() {
+  return LauncherBinary().parent_path() / ("zevlaunch-brand" + Target().executable_suffix);
+}
+
+InspectorResult RunInspector(const std::vector<std::string>& words, const LaunchOptions& options) {
+  return RunConsoleProgram(InspectorBinary(), words, options);
+}
+
 InspectorResult InspectStaged(const StagedLauncher& launcher, const std::vector<std::string>& arguments,
                               LaunchOptions options) {
   options.environment.try_emplace(Target().settings_variable, (launcher.Root() / "user-settings").string());

@@ -21,6 +21,14 @@ struct InspectorResult {
   std::string err{};                // its standard error (Linux)
 };
 
+// Runs a console program of the build (the inspector, the branding command) with `words`, with
+// the environment and working folder of `options`.
+InspectorResult RunConsoleProgram(const std::filesystem::path& program, const std::vector<std::string>& words,
+                                  const LaunchOptions& options = {});
+
+// The branding command beside the built launcher.
+std::filesystem::path BrandBinary();
+
 // Runs the inspector with `words` (its options, LAUNCHER and the launcher's arguments), with
 // the environment and working folder of `options` (its arguments and answers are not used).
 InspectorResult RunInspector(const std::vector<std::string>& words, const LaunchOptions& options = {});

@@ -7,8 +7,9 @@
 
 namespace zev::test {
 
-InspectorResult RunInspector(const std::vector<std::string>& words, const LaunchOptions& options) {
-  std::vector<std::string> argv{InspectorBinary().string()};
+InspectorResult RunConsoleProgram(const std::filesystem::path& program, const std::vector<std::string>& words,
+                                  const LaunchOptions& options) {
+  std::vector<std::string> argv{program.string()};
   argv.insert(argv.end(), words.begin(), words.end());
   ProcessOptions process{.working_directory = options.working_directory};
   for (const auto& [name, value] : options.environment) process.environment[name] = value;

@@ -9,18 +9,10 @@
 
 namespace zev::test {
 
-namespace {
-
-std::wstring Wide(std::string_view utf8) {
-  const std::u16string text = U16(utf8);
-  return std::wstring(text.begin(), text.end());
-}
-
-}  // namespace
-
-InspectorResult RunInspector(const std::vector<std::string>& words, const LaunchOptions& options) {
+InspectorResult RunConsoleProgram(const std::filesystem::path& program, const std::vector<std::string>& words,
+                                  const LaunchOptions& options) {
   const TempDir streams;
-  std::vector<std::u16string> line{PathText(InspectorBinary())};
+  std::vector<std::u16string> line{PathText(program)};
   for (const std::string& word : words) line.push_back(U16(word));
   const std::u16string command = JoinWindowsCommandLine(line);
   // cmd takes the line between the outer quotation marks as it stands.
@@ -29,7 +21,10 @@ InspectorResult RunInspector(const std::vector<std::string>& words, const Launch
                                  L"\"\"";
   WinProcessOptions process{.working_directory = options.working_directory};
   for (const auto& [name, value] : options.environment) {
-    process.environment[Wide(name)] = value ? std::optional<std::wstring>(Wide(*value)) : std::nullopt;
+    const std::u16string wide_name = U16(name);
+    const std::u16string wide_value = U16(value.value_or(""));
+    process.environment[std::wstring(wide_name.begin(), wide_name.end())] =
+        value ? std::optional<std::wstring>(std::wstring(wide_value.begin(), wide_value.end())) : std::nullopt;
   }
   InspectorResult result;
   result.exit_code = RunToExit(L"C:\\windows\\system32\\cmd.exe", arguments, process).value_or(0xDEADBEEF);

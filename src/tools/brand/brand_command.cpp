@@ -5,6 +5,7 @@
 #include "os/console.h"
 #include "tools/brand/icon_file.h"
 #include "tools/brand/target_file.h"
+#include "tools/version_line.h"
 #include "util/strings.h"
 
 namespace zev::brand {
@@ -70,6 +71,11 @@ Status Replace(const std::u16string& target, ByteView branded) {
 }  // namespace
 
 int RunBrandCommand(const std::vector<std::u16string>& arguments) {
+  // Alone, --version asks for the command's own version; with a value it sets a version string.
+  if (arguments.size() == 1 && arguments[0] == u"--version") {
+    os::WriteOutput(VersionLine(u"zevlaunch-brand"));
+    return kBranded;
+  }
   Result<BrandOptions> options = ParseBrandOptions(arguments);
   if (!options.Ok()) {
     os::WriteError(kName + options.Error() + u"\n");

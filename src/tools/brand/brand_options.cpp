@@ -137,6 +137,7 @@ std::u16string BrandUsage() {
       "  --embed-jar FILE.jar        appends the jar after everything else, replacing one\n"
       "                              embedded before; the INI then sets \"Embedded Jar=Yes\"\n"
       "  -h, --help                  this text\n"
+      "  --version (alone)           the command's own version\n"
       "\n"
       "Brand and embed first, sign last: branding a signed file is refused.\n"
       "Exit status: 0 done, 1 refused (FILE unchanged), 2 wrong command line.\n");

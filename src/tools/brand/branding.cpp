@@ -56,10 +56,11 @@ Status AppendJar(Bytes& file, const std::optional<Jar>& jar) {
 }
 
 Result<Bytes> BrandElf(const Bytes& file, const BrandInputs& inputs) {
+  // Which file it is comes first: what applies to the launcher matters only for the launcher.
+  if (!MentionsEmbeddedJar(file)) return Failure{u"an ELF file, but not the zevlaunch launcher"};
   if (ChangesResources(inputs.resources)) {
     return Failure{u"this is the Linux launcher: only --embed-jar applies to it (icon, version and execution level are Windows resources)"};
   }
-  if (!MentionsEmbeddedJar(file)) return Failure{u"an ELF file, but not the zevlaunch launcher"};
   Result<size_t> end = ElfImageEnd(file);
   if (!end.Ok()) return end.TakeFailure();
   Result<std::optional<Jar>> existing = EmbeddedJar(file, *end);

@@ -9,12 +9,22 @@
 namespace zev::inspect {
 
 struct IniFinding {
-  enum class Kind { kUnknownSection, kUnknownKey, kWrongSection, kRepeated, kValue };
+  enum class Kind {
+    kUnknownSection, kUnknownKey, kWrongSection, kRepeated, kValue,
+    // What the start itself runs into:
+    kIniName, kVersionLimits, kRuntimeVersion, kClassPathEntry, kLibraryFolder, kSplashImage,
+    // Advice: what the launcher never looks at itself (class files, the file's encoding).
+    kSingleInstance, kEncoding,
+  };
   Kind kind = Kind::kUnknownKey;
   std::u16string section{};   // as written in the file
   std::u16string key{};       // as written; empty for a section finding
   std::u16string suggestion{};  // the known name it is closest to; may be empty
   std::u16string text{};      // what is wrong, in a sentence
+
+  // Found by the inspector in files the launcher does not read as such; the launcher acts on
+  // none of it.
+  bool IsAdvice() const { return kind == Kind::kSingleInstance || kind == Kind::kEncoding; }
 };
 
 // The findings of the INI file at `ini_path`, in file order: names first, then values.

@@ -17,6 +17,8 @@
 #include "runtime/discovery.h"
 #include "runtime/jre_not_found_dialog.h"
 #include "splash/splash.h"
+#include "tools/inspect/class_file.h"
+#include "tools/inspect/ini_encoding.h"
 #include "util/command_quoting.h"
 #include "util/path.h"
 #include "util/strings.h"
@@ -64,6 +66,7 @@ class SearchCollector : public DiscoveryObserver {
   }
   void OnCandidate(const CandidateNote& note) override {
     lines_.push_back({.source = StepSource(note.step, note.source),
+                      .candidate = true,
                       .folder = note.folder.empty() ? note.named : note.folder,
                       .version = note.version,
                       .kind = note.has_kind ? std::u16string(KindText(note.kind)) : u"",
@@ -117,7 +120,13 @@ std::u16string SplashText(const SplashPlan& plan) {
   return {};
 }
 
-std::u16string SplashOf(const StartPlan& plan) { return plan.splash_suppressed ? u"none (-nosplash)" : SplashText(plan.splash); }
+std::u16string SplashOf(const StartPlan& plan) {
+  if (plan.splash_suppressed) return u"none (-nosplash)";
+  if (!plan.splash.image.empty() && !plan.splash_image_found) {
+    return u"none: the image does not exist (looked for " + plan.splash_image_path + u")";
+  }
+  return SplashText(plan.splash);
+}
 
 OutputSettings OutputAfterPictures(OutputSettings output) {
   const os::LocalTime now = os::CurrentLocalTime();
@@ -138,7 +147,8 @@ JavaCommand JavaCommandFor(const Inspection& inspection, const std::u16string& j
   }
   const RuntimeFolders runtime = RuntimeFoldersOf(jvm_library);
   const std::u16string search_variable(SearchPathVariable());
-  command.environment = {{u"ZEV_JVM_PATH", jvm_library},
+  command.environment = {{u"ZEV_APP_DIR", AppFolderVariableValue(inspection.context.launcher_folder)},
+                         {u"ZEV_JVM_PATH", jvm_library},
                          {u"ZEV_JVM_HOME", runtime.home},
                          {search_variable, os::GetEnvironmentVariable(search_variable).value_or(u"")}};
   command.words.push_back(runtime.home + SeparatorOf(kNativePathStyle) + u"bin" + SeparatorOf(kNativePathStyle) +
@@ -251,6 +261,81 @@ struct LookOnlyParts {
   StartParts Parts() { return {instance, splash, jvm_entries}; }
 };
 
+IniFinding StartProblem(IniFinding::Kind kind, std::u16string_view section, std::u16string_view key,
+                       std::u16string text) {
+  return {.kind = kind, .section = std::u16string(section), .key = std::u16string(key), .text = std::move(text)};
+}
+
+// What the start runs into that the launcher reports only in its trace.
+std::vector<IniFinding> StartProblems(const StartPlan& plan) {
+  using Kind = IniFinding::Kind;
+  std::vector<IniFinding> problems;
+  if (!plan.ini_in_other_case.empty()) {
+    problems.push_back(StartProblem(Kind::kIniName, u"", u"",
+                                    u"no INI file " + plan.context.ini_path.value_or(u"") + u", but " +
+                                        plan.ini_in_other_case + u" differs from that name only in letter case, "
+                                        u"which counts here: rename it to " +
+                                        std::u16string(FileNameOf(plan.context.ini_path.value_or(u""), kNativePathStyle))));
+  }
+  const LauncherSettings& settings = plan.settings;
+  if (plan.version_limits_contradict) {
+    problems.push_back(
+        StartProblem(Kind::kVersionLimits, kSectionRuntime, kKeyMinimumVersion, DescribeContradictingLimits(settings)));
+  }
+  if (plan.runtime_outside_limits) {
+    const bool remembered = plan.runtime.found_by == DiscoveryStep::kStoredRuntime;
+    problems.push_back(StartProblem(Kind::kRuntimeVersion, remembered ? kSectionRuntime : u"",
+                                    remembered ? kKeyJrePath : u"", DescribeRuntimeOutsideLimits(plan)));
+  }
+  for (const ClassPathMiss& miss : plan.launch.class_path_misses) {
+    problems.push_back(StartProblem(Kind::kClassPathEntry, kSectionClassPath, kKeyClassPath, DescribeClassPathMiss(miss)));
+  }
+  for (const MissingFolder& folder : plan.missing_library_folders) {
+    problems.push_back(StartProblem(Kind::kLibraryFolder, kSectionRuntime, kKeyLibraryPath,
+                                    u"the folder \"" + folder.written + u"\" does not exist (" + folder.expanded + u")"));
+  }
+  if (!plan.splash.image.empty() && !plan.splash_image_found && !plan.splash_suppressed) {
+    problems.push_back(StartProblem(Kind::kSplashImage, kSectionDisplay, kKeySplashImage,
+                                    u"the image does not exist where it is looked for: " + plan.splash_image_path +
+                                        u" (a relative name is taken from the current folder as the splash shows)"));
+  }
+  return problems;
+}
+
+// Single instance without secondaryMain: later starts then wait until the first instance
+// ends, which an application with a single-instance mechanism of its own never wants.
+void AdviseOnSecondaryMain(Inspection& inspection) {
+  const StartPlan& plan = inspection.plan;
+  if (!plan.single_instance_wanted || !plan.options_assembled) return;
+  const std::optional<std::string> bytes = FindClassFile(plan.launch.class_path, plan.settings.main_class);
+  const std::optional<bool> has = bytes ? HasSecondaryMain(*bytes) : std::nullopt;
+  if (!has) {
+    inspection.not_checked.push_back(u"whether " + inspection.main_class +
+                                     u" has a secondaryMain for single instance: its class file was not found on the "
+                                     u"class path or could not be read");
+    return;
+  }
+  if (*has) return;
+  inspection.findings.push_back(StartProblem(
+      IniFinding::Kind::kSingleInstance, kSectionApplication, kKeySingleInstance,
+      inspection.main_class + u" has no static secondaryMain(String[]) returning void or int: a later start "
+                              u"waits until the first instance ends. An application with a single-instance "
+                              u"mechanism of its own must not set this key"));
+}
+
+// Windows reads an INI file without a byte-order mark in the ANSI code page; Notepad saves
+// UTF-8 without one.
+void AdviseOnEncoding(Inspection& inspection) {
+  if (kNativePathStyle != PathStyle::kWindows || !inspection.context.ini_path) return;
+  const std::optional<std::u16string> key = KeyReadInAnsiCodePage(*inspection.context.ini_path);
+  if (!key || LauncherSelectsUtf8(inspection.context.module_path)) return;
+  inspection.findings.push_back(StartProblem(
+      IniFinding::Kind::kEncoding, u"", *key,
+      u"the file has no byte-order mark and holds UTF-8 text: the launcher reads it in the ANSI code page, so "
+      u"this value and the others beyond ASCII read wrong. Save it as UTF-16 with a byte-order mark (\"Unicode\" "
+      u"in Notepad) or in the ANSI code page"));
+}
+
 // What the plan says, in the inspection's terms.
 void ReadPlan(Inspection& inspection) {
   const StartPlan& plan = inspection.plan;
@@ -308,10 +393,15 @@ Inspection Inspect(const std::u16string& launcher_path, const std::vector<std::u
     inspection.plan = PlanStart(StartMode::kInspect, inspection.context, inspection.command_line_arguments, parts.Parts());
   }
   ReadPlan(inspection);
-  if (inspection.context.ini_path) inspection.findings = CheckIniFile(*inspection.context.ini_path);
+  inspection.findings = StartProblems(inspection.plan);
+  if (inspection.context.ini_path) {
+    for (IniFinding& finding : CheckIniFile(*inspection.context.ini_path)) inspection.findings.push_back(std::move(finding));
+  }
   CheckValues(inspection);
   InspectService(inspection);
   AddNotChecked(inspection);
+  AdviseOnSecondaryMain(inspection);
+  AdviseOnEncoding(inspection);
   return inspection;
 }
 

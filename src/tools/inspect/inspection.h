@@ -27,6 +27,7 @@ struct InspectedSetting {
 // One line of the runtime search: a source looked at, or a candidate it named.
 struct SearchLine {
   std::u16string source{};    // "JRE Path", "beside the launcher", "installed runtimes", ...
+  bool candidate = false;     // a runtime it named, not the source itself
   std::u16string folder{};    // the candidate's folder; empty for a source line
   std::u16string version{};
   std::u16string kind{};      // "JDK", "JRE"

@@ -1,5 +1,6 @@
 #include "tools/inspect/report.h"
 
+#include "os/text.h"
 #include "tools/inspect/json_writer.h"
 #include "util/command_quoting.h"
 #include "util/path.h"
@@ -21,13 +22,23 @@ std::u16string FindingKind(IniFinding::Kind kind) {
     case IniFinding::Kind::kWrongSection: return u"wrong section";
     case IniFinding::Kind::kRepeated: return u"repeated";
     case IniFinding::Kind::kValue: return u"value";
+    case IniFinding::Kind::kIniName: return u"INI file name";
+    case IniFinding::Kind::kVersionLimits: return u"version limits";
+    case IniFinding::Kind::kRuntimeVersion: return u"runtime version";
+    case IniFinding::Kind::kClassPathEntry: return u"class path entry";
+    case IniFinding::Kind::kLibraryFolder: return u"library folder";
+    case IniFinding::Kind::kSplashImage: return u"splash image";
+    case IniFinding::Kind::kSingleInstance: return u"single instance";
+    case IniFinding::Kind::kEncoding: return u"encoding";
   }
   return {};
 }
 
 std::u16string FindingText(const IniFinding& finding) {
-  std::u16string where = u"[" + finding.section + u"]" + (finding.key.empty() ? u"" : u" " + finding.key);
-  std::u16string line = u"  " + FindingKind(finding.kind) + u": " + where + u": " + finding.text;
+  std::u16string where = finding.section.empty() ? u"" : u"[" + finding.section + u"]";
+  if (!finding.key.empty()) where += (where.empty() ? u"" : u" ") + finding.key;
+  std::u16string line = u"  " + std::u16string(finding.IsAdvice() ? u"advice, " : u"") + FindingKind(finding.kind) +
+                        u": " + (where.empty() ? u"" : where + u": ") + finding.text;
   if (!finding.suggestion.empty()) line += u" (did you mean " + finding.suggestion + u"?)";
   return line + u"\n";
 }
@@ -43,11 +54,17 @@ std::u16string VerdictText(const Inspection& inspection) {
   return {};
 }
 
-void AppendSettings(const Inspection& inspection, std::u16string& text) {
+void AppendSettings(const Inspection& inspection, bool all_settings, std::u16string& text) {
   text += Heading(u"settings");
+  int32_t left_out = 0;
   for (const InspectedSetting& setting : inspection.settings) {
+    if (!all_settings && setting.source == SettingSource::kNowhere) {
+      ++left_out;
+      continue;
+    }
     text += u"  [" + setting.section + u"] " + setting.key + u" = \"" + setting.value + u"\"  (" + SourceName(setting) + u")\n";
   }
+  if (left_out > 0) text += u"  (" + os::FromNarrow(std::to_string(left_out)) + u" more not set; --all lists them)\n";
   text += Heading(u"problems in the INI file");
   if (inspection.findings.empty()) text += u"  none\n";
   for (const IniFinding& finding : inspection.findings) text += FindingText(finding);
@@ -56,7 +73,7 @@ void AppendSettings(const Inspection& inspection, std::u16string& text) {
 void AppendSearch(const Inspection& inspection, std::u16string& text) {
   text += Heading(u"runtime search");
   for (const SearchLine& line : inspection.search) {
-    if (line.folder.empty()) {
+    if (!line.candidate) {
       text += u"  " + line.source + u": " + line.reason + u"\n";
       continue;
     }
@@ -134,6 +151,7 @@ void WriteSettings(const Inspection& inspection, JsonWriter& json) {
     json.Field(u"key", finding.key);
     json.Field(u"text", finding.text);
     json.Field(u"suggestion", finding.suggestion);
+    json.Field(u"advice", finding.IsAdvice());
     json.EndObject();
   }
   json.EndArray();
@@ -205,7 +223,7 @@ std::u16string JavaCommandText(const JavaCommand& command) {
   return text + line + u"\n";
 }
 
-std::u16string TextReport(const Inspection& inspection) {
+std::u16string TextReport(const Inspection& inspection, bool all_settings) {
   std::u16string text = u"launcher: " + inspection.context.module_path + u"\n";
   text += u"INI file: " + inspection.context.ini_path.value_or(u"(none: the name has no extension)") +
           (inspection.ini_exists ? u"" : u" (missing)") + u"\n";
@@ -214,7 +232,7 @@ std::u16string TextReport(const Inspection& inspection) {
             (inspection.per_user_file_exists ? u" (exists: it decides JRE Path)" : u" (missing)") + u"\n";
   }
   AppendList(u"command-line arguments", inspection.command_line_arguments, text);
-  AppendSettings(inspection, text);
+  AppendSettings(inspection, all_settings, text);
   if (!inspection.single_instance.empty()) text += Heading(u"single instance") + u"  " + inspection.single_instance + u"\n";
   if (!inspection.search.empty() || !inspection.jvm_library.empty() || inspection.outcome == Outcome::kDialog) {
     AppendSearch(inspection, text);

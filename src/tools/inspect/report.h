@@ -7,7 +7,9 @@
 
 namespace zev::inspect {
 
-std::u16string TextReport(const Inspection& inspection);
+// The text report leaves out the settings that are not set, unless `all_settings`; the JSON
+// report always lists them all.
+std::u16string TextReport(const Inspection& inspection, bool all_settings = false);
 std::u16string JsonReport(const Inspection& inspection);
 
 // The equivalent java command in the target's own quoting: a POSIX shell's (cd, variables,

@@ -16,6 +16,7 @@ public class Report {
             out.println("input=" + argument);
         }
         out.println("max.memory=" + Runtime.getRuntime().maxMemory());
+        out.println("ZEV_APP_DIR=" + System.getenv("ZEV_APP_DIR"));
         out.println("ZEV_JVM_HOME=" + System.getenv("ZEV_JVM_HOME"));
         out.println("ZEV_JVM_PATH=" + System.getenv("ZEV_JVM_PATH"));
         out.println("PATH=" + System.getenv("PATH"));

@@ -1,0 +1,26 @@
+// Reading a main class's class file the way the VM would find it on the class path: in a
+// folder, or as an entry of a jar (stored or deflated). The launcher never reads class files;
+// the inspector does, to give advice the launcher cannot (a single-instance application
+// without secondaryMain).
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zev::inspect {
+
+// The bytes of the class file of `class_name` (slash form, a/b/C) from the first entry of
+// the class path (entries separated by the platform's list separator) that holds it.
+// Nothing when no entry does or the file cannot be read.
+std::optional<std::string> FindClassFile(std::u16string_view class_path, std::u16string_view class_name);
+
+// The bytes of the entry `name` of the zip archive (a jar) in `archive`; nothing when there
+// is no such entry, or it is compressed by a method other than deflate, or it is damaged.
+std::optional<std::string> ZipEntry(std::string_view archive, std::string_view name);
+
+// What a class file says of secondaryMain: a static method of that name with either
+// signature, ([Ljava/lang/String;)V or ([Ljava/lang/String;)I. Nothing when the bytes are no
+// class file it can read.
+std::optional<bool> HasSecondaryMain(std::string_view class_file);
+
+}  // namespace zev::inspect
