@@ -134,6 +134,11 @@ std::optional<std::string> FindClassFile(std::u16string_view class_path, std::u1
 }
 
 std::optional<bool> HasSecondaryMain(std::string_view class_file) {
+  return HasStaticMethod(class_file, "secondaryMain", {"([Ljava/lang/String;)V", "([Ljava/lang/String;)I"});
+}
+
+std::optional<bool> HasStaticMethod(std::string_view class_file, std::string_view method_name,
+                                    std::initializer_list<std::string_view> descriptors) {
   Bytes bytes(class_file);
   if (bytes.Big(4) != 0xCAFEBABE) return std::nullopt;
   bytes.Big(4);  // the version
@@ -156,8 +161,13 @@ std::optional<bool> HasSecondaryMain(std::string_view class_file) {
     const uint32_t name = bytes.Big(2);
     const uint32_t descriptor = bytes.Big(2);
     const auto text = [&](uint32_t index) { return index < texts.size() ? texts[index] : std::string_view(); };
-    found = found || ((access & 0x0008) != 0 && text(name) == "secondaryMain" &&
-                      (text(descriptor) == "([Ljava/lang/String;)V" || text(descriptor) == "([Ljava/lang/String;)I"));
+    const auto declared = [&] {
+      for (std::string_view wanted : descriptors) {
+        if (text(descriptor) == wanted) return true;
+      }
+      return false;
+    };
+    found = found || ((access & 0x0008) != 0 && text(name) == method_name && declared());
     for (uint32_t attributes = bytes.Big(2); attributes > 0 && !bytes.Failed(); --attributes) {
       bytes.Next(2);
       bytes.Next(bytes.Big(4));

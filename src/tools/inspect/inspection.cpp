@@ -23,6 +23,7 @@
 #include "util/path.h"
 #include "util/strings.h"
 #include "util/tokenizer.h"
+#include "util/utf.h"
 
 namespace zev::inspect {
 
@@ -204,54 +205,6 @@ void CheckValues(Inspection& inspection) {
   }
 }
 
-constexpr bool kWindowsTarget = kNativePathStyle == PathStyle::kWindows;
-
-std::u16string StopRequestText(const Inspection& inspection, const ServiceInspection& service) {
-  std::u16string text =
-      service.stop_method.empty()
-          ? u"a stop request calls System.exit(0), which runs the shutdown hooks"
-          : u"a stop request calls " + inspection.main_class + u"." + service.stop_method +
-                u"(String[]) or " + service.stop_method + u"() when the main class has it, else System.exit(0)";
-  return text + u"; the program then has " + ToDecimalUnsigned(service.stop_timeout_seconds) +
-         u" s (Service Stop Timeout) to end before the launcher ends it";
-}
-
-// A service under the Windows service control manager starts in the system folder and has
-// no console: what it lacks for that is named. (systemd takes the working folder from the
-// unit and the output into its journal.)
-void FlagWhatAServiceLacks(Inspection& inspection) {
-  if (!kWindowsTarget) return;
-  const auto flag = [&](std::u16string_view key, std::u16string text) {
-    inspection.findings.push_back(
-        {.kind = IniFinding::Kind::kValue, .section = std::u16string(kSectionApplication), .key = std::u16string(key), .text = std::move(text)});
-  };
-  const LauncherSettings& settings = inspection.plan.settings;
-  if (!settings.override_working_dir) {
-    flag(kKeyOverrideWorkingDir, u"a service starts in the system folder: without Yes here, relative paths (the "
-                                 u"output files, what the program opens) are taken from there");
-  }
-  const OutputSettings output = ReadOutputSettings(*inspection.context.ini_path);
-  if (output.output_file.empty()) {
-    flag(kKeyOutputFile, u"a service has no console: without an output file, what the program writes to "
-                         u"System.out is lost");
-  }
-  if (output.error_file.empty()) {
-    flag(kKeyErrorFile, u"a service has no console: without an error file, what the program writes to System.err "
-                        u"(the runtime's own reports among it) is lost");
-  }
-}
-
-// What the service manager would see of a service, and what it lacks.
-void InspectService(Inspection& inspection) {
-  const StartPlan& plan = inspection.plan;
-  if (!plan.settings_read || !plan.settings.service || !inspection.context.ini_path) return;
-  const ServiceStopSettings stop = ReadServiceStopSettings(*inspection.context.ini_path);
-  ServiceInspection service{.stop_method = stop.method, .stop_timeout_seconds = stop.timeout_seconds};
-  service.stop_request = StopRequestText(inspection, service);
-  inspection.service = std::move(service);
-  FlagWhatAServiceLacks(inspection);
-}
-
 // The inspector's own parts: the probe leaves its guard without objects, no splash is
 // shown, and the JVM library's entry points are not used.
 struct LookOnlyParts {
@@ -334,6 +287,85 @@ void AdviseOnEncoding(Inspection& inspection) {
       u"the file has no byte-order mark and holds UTF-8 text: the launcher reads it in the ANSI code page, so "
       u"this value and the others beyond ASCII read wrong. Save it as UTF-16 with a byte-order mark (\"Unicode\" "
       u"in Notepad) or in the ANSI code page"));
+}
+
+constexpr bool kWindowsTarget = kNativePathStyle == PathStyle::kWindows;
+
+// The form of the stop method the main class's class file declares, the launcher's order:
+// (String[]) first. Empty when its class file cannot be read.
+std::u16string StopMethodForm(const StartPlan& plan, const std::u16string& method) {
+  if (!plan.options_assembled) return {};
+  const std::optional<std::string> bytes = FindClassFile(plan.launch.class_path, plan.settings.main_class);
+  if (!bytes) return {};
+  const std::string name = Utf16ToModifiedUtf8(method);
+  const std::optional<bool> array_form = HasStaticMethod(*bytes, name, {"([Ljava/lang/String;)V"});
+  if (!array_form) return {};
+  if (*array_form) return u"(String[])";
+  return HasStaticMethod(*bytes, name, {"()V"}).value_or(false) ? u"()" : u"none";
+}
+
+std::u16string StopRequestText(const Inspection& inspection, const ServiceInspection& service) {
+  const std::u16string exits = u"a stop request calls System.exit(0), which runs the shutdown hooks";
+  const std::u16string method = inspection.main_class + u"." + service.stop_method;
+  std::u16string text;
+  if (service.stop_method.empty()) {
+    text = exits;
+  } else if (service.stop_form.empty()) {
+    text = u"a stop request calls " + method + u"(String[]) or " + service.stop_method +
+           u"() when the main class has it, else System.exit(0)";
+  } else if (service.stop_form == u"none") {
+    text = exits + u" (" + inspection.main_class + u" has no static " + service.stop_method + u" in its class file)";
+  } else {
+    text = u"a stop request calls " + method + service.stop_form + u" (found in its class file)";
+  }
+  return text + u"; the program then has " + ToDecimalUnsigned(service.stop_timeout_seconds) +
+         u" s (Service Stop Timeout) to end before the launcher ends it";
+}
+
+// A service under the Windows service control manager starts in the system folder and has
+// no console: what it lacks for that is named. (systemd takes the working folder from the
+// unit and the output into its journal.)
+void FlagWhatAServiceLacks(Inspection& inspection) {
+  if (!kWindowsTarget) return;
+  const auto flag = [&](std::u16string_view key, std::u16string text) {
+    inspection.findings.push_back(StartProblem(IniFinding::Kind::kService, kSectionApplication, key, std::move(text)));
+  };
+  const LauncherSettings& settings = inspection.plan.settings;
+  if (!settings.override_working_dir) {
+    flag(kKeyOverrideWorkingDir, u"a service starts in the system folder: without Yes here, relative paths (the "
+                                 u"output files, what the program opens) are taken from there");
+  }
+  const OutputSettings output = ReadOutputSettings(*inspection.context.ini_path);
+  if (output.output_file.empty()) {
+    flag(kKeyOutputFile, u"a service has no console: without an output file, what the program writes to "
+                         u"System.out is lost");
+  }
+  if (output.error_file.empty()) {
+    flag(kKeyErrorFile, u"a service has no console: without an error file, what the program writes to System.err "
+                        u"(the runtime's own reports among it) is lost");
+  }
+}
+
+// What the service manager would see of a service, and what it lacks.
+void InspectService(Inspection& inspection) {
+  const StartPlan& plan = inspection.plan;
+  if (!plan.settings_read || !plan.settings.service || !inspection.context.ini_path) return;
+  const ServiceStopSettings stop = ReadServiceStopSettings(*inspection.context.ini_path);
+  ServiceInspection service{.stop_method = stop.method, .stop_timeout_seconds = stop.timeout_seconds};
+  if (!stop.method.empty()) service.stop_form = StopMethodForm(plan, stop.method);
+  service.stop_request = StopRequestText(inspection, service);
+  if (!stop.method.empty() && service.stop_form.empty()) {
+    inspection.not_checked.push_back(u"whether " + inspection.main_class + u" has the stop method " + stop.method +
+                                     u": its class file was not found on the class path or could not be read");
+  }
+  if (service.stop_form == u"none") {
+    inspection.findings.push_back(StartProblem(
+        IniFinding::Kind::kService, kSectionApplication, kKeyServiceStopMethod,
+        inspection.main_class + u" has no static " + stop.method + u"(String[]) or " + stop.method +
+            u"() returning void: a stop request under the service control manager calls System.exit(0) instead"));
+  }
+  inspection.service = std::move(service);
+  FlagWhatAServiceLacks(inspection);
 }
 
 // What the plan says, in the inspection's terms.

@@ -49,6 +49,9 @@ struct JavaCommand {
 // What a service would do under its service manager (Application Type=service).
 struct ServiceInspection {
   std::u16string stop_method;  // "Service Stop Method" as written; empty: System.exit(0)
+  // Which form of it the main class's class file declares: "(String[])", "()", "none"; empty
+  // when no method is named or the class file was not read.
+  std::u16string stop_form;
   uint32_t stop_timeout_seconds = ServiceStopSettings::kDefaultServiceStopSeconds;
   std::u16string stop_request;  // what a stop request would do, in a sentence
 };

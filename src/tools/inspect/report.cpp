@@ -30,6 +30,7 @@ std::u16string FindingKind(IniFinding::Kind kind) {
     case IniFinding::Kind::kSplashImage: return u"splash image";
     case IniFinding::Kind::kSingleInstance: return u"single instance";
     case IniFinding::Kind::kEncoding: return u"encoding";
+    case IniFinding::Kind::kService: return u"service";
   }
   return {};
 }
@@ -124,6 +125,7 @@ void WriteService(const Inspection& inspection, JsonWriter& json) {
   }
   json.BeginObject();
   json.Field(u"stop_method", inspection.service->stop_method);
+  json.Field(u"stop_form", inspection.service->stop_form);
   json.Field(u"stop_timeout", static_cast<int64_t>(inspection.service->stop_timeout_seconds));
   json.Field(u"stop_request", inspection.service->stop_request);
   json.EndObject();
