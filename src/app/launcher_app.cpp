@@ -28,21 +28,21 @@ void Report(const std::optional<Failure>& failure) {
 }
 
 // The server of forwarded requests: secondaryMain of the main class in the created VM. It
-// holds copies only, since a worker may outlive the LauncherApp.
-SecondaryMainServer SecondaryMainServerFor(JavaVM* vm, std::u16string main_class) {
-  return [vm, main_class = std::move(main_class)](std::vector<std::u16string> arguments,
-                                                  const std::function<void(int32_t)>& answer) {
+// holds copies only (the class as a global reference), since a worker may outlive the
+// LauncherApp.
+SecondaryMainServer SecondaryMainServerFor(JavaVM* vm, jclass main_class) {
+  return [vm, main_class](std::vector<std::u16string> arguments, const std::function<void(int32_t)>& answer) {
     CallSecondaryMain(vm, SecondaryCall{main_class, std::move(arguments)}, answer);
   };
 }
 
 // What the Java main thread is given: the assembled options and the settings it acts on.
-JavaStart JavaStartOf(JavaLaunch& launch, const LauncherSettings& settings,
+JavaStart JavaStartOf(JavaLaunch& launch, const LauncherSettings& settings, const LaunchTarget& target,
                       const std::vector<std::u16string>& java_arguments) {
   JavaStart start;
   start.options = std::move(launch.options);
   start.output = launch.output;
-  start.main_class = settings.main_class;
+  start.target = target;
   start.arguments = java_arguments;
   start.stack_size = launch.java_thread_stack_size;
   start.failure_check = settings.failure_check;
@@ -126,9 +126,9 @@ void LauncherApp::ShowNewMessages() {
 
 JavaMainCallbacks LauncherApp::MainThreadCallbacks() {
   JavaMainCallbacks callbacks;
-  callbacks.main_ready = [this](JavaVM* vm) {
-    instance.SetReady(SecondaryMainServerFor(vm, plan.settings.main_class));
-    NoteServiceProgramRunning(vm, plan.settings.main_class);
+  callbacks.main_ready = [this](JavaVM* vm, jclass main_class) {
+    instance.SetReady(SecondaryMainServerFor(vm, main_class));
+    NoteServiceProgramRunning(vm, main_class);
   };
   callbacks.exception_escaped = [this] { CloseSplashWindow(splash); };
   return callbacks;
@@ -145,14 +145,16 @@ void LauncherApp::AddClassDataSharing() {
 
 int32_t LauncherApp::RunJavaProgram() {
   AddClassDataSharing();
+  // After the sharing options, whose archive must not depend on the arguments it names.
+  if (!plan.java_command_option.empty()) plan.launch.options.Append(plan.java_command_option);
   TraceOptions(plan.launch.options);
   TraceList(u"java argument (final) ", plan.java_arguments);
-  JavaStart start = JavaStartOf(plan.launch, plan.settings, plan.java_arguments);
+  JavaStart start = JavaStartOf(plan.launch, plan.settings, plan.target, plan.java_arguments);
   const JavaMainOutcome outcome = StartJavaMainThread(start, jvm_entries, jvm, MainThreadCallbacks());
   Report(outcome.failure);
-  if (outcome.result == 0) return 0;
-  splash.native_closer.Invoke();
-  return -1;
+  if (outcome.exception_escaped) os::Trace(u"an exception escaped main: the launcher ends with 1 once the VM has ended");
+  if (outcome.result != 0) splash.native_closer.Invoke();
+  return ExitCodeOf(outcome);
 }
 
 int32_t LauncherApp::ForwardToFirstInstance() {

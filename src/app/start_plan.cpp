@@ -7,6 +7,7 @@
 #include "runtime/installed_runtimes.h"
 #include "os/trace.h"
 #include "runtime/jre_not_found_dialog.h"
+#include "sharing/runtime_facts.h"
 #include "text/messages.h"
 #include "util/path.h"
 #include "util/strings.h"
@@ -25,6 +26,17 @@ void TraceRuntime(const RuntimeChoice& runtime) {
   }
 }
 
+void TraceTarget(const LaunchTarget& target, const LauncherSettings& settings) {
+  if (!os::TraceEnabled()) return;
+  os::Trace(u"program: ", MainFormName(target.form), u" ", os::Quoted(target.ProgramName()));
+  if (target.form == MainForm::kModule && !settings.main_class.empty()) {
+    os::Trace(u"main class ", os::Quoted(settings.main_class), u" not used: Main Module names the program");
+  }
+  if (target.form == MainForm::kClass && !target.main_jar.empty()) {
+    os::Trace(u"main jar ", target.main_jar, u" leads the class path; its manifest is not applied: Main Class is set");
+  }
+}
+
 bool ReadConfiguration(StartPlan& plan) {
   if (const std::optional<std::u16string> other = IniFileInOtherCase(plan.context)) {
     plan.ini_in_other_case = *other;
@@ -36,6 +48,8 @@ bool ReadConfiguration(StartPlan& plan) {
     return false;
   }
   plan.settings_read = true;
+  plan.target = LaunchTargetOf(plan.settings, plan.context.launcher_folder);
+  TraceTarget(plan.target, plan.settings);
   const LauncherSettings& settings = plan.settings;
   plan.version_limits_contradict = !settings.maximum_version.IsOpenBound() &&
                                    JavaVersion::Compare(settings.minimum_version, settings.maximum_version) > 0;
@@ -155,11 +169,25 @@ bool LoadLibrary(StartPlan& plan, JvmEntryPoints& entries) {
   return true;
 }
 
-// A missing class path is reported, and the program is started all the same; a path the
-// VM cannot be given ends the start.
+// A module is started only by runtimes that have modules (9 and later). A runtime whose
+// release file says otherwise would refuse the module options; one that says nothing is
+// left to judge them.
+std::optional<Failure> ModuleRuntimeFailure(const LaunchTarget& target, const std::u16string& jvm_library_path) {
+  if (target.form != MainForm::kModule) return std::nullopt;
+  const int32_t release = ReadRuntimeFacts(jvm_library_path).feature_version;
+  if (release == 0 || release >= 9) return std::nullopt;
+  os::Trace(u"main module: the runtime is release ", release, u", which has no modules");
+  return Failure(kStrMainClassNotFound, {target.ProgramName()});
+}
+
+// A missing class path is reported, and the program is started all the same; a main jar
+// that is not there, a module for a runtime without modules, or a path the VM cannot be
+// given ends the start.
 void AssembleOptions(StartPlan& plan) {
   plan.java_arguments = plan.command_line_arguments;
-  if (std::optional<Failure> failure = AssembleJvmOptions(plan.context, plan.launch, plan.java_arguments)) {
+  std::optional<Failure> failure = ModuleRuntimeFailure(plan.target, plan.runtime.jvm_library_path);
+  if (!failure) failure = AssembleJvmOptions(plan.context, plan.target, plan.launch, plan.java_arguments);
+  if (failure) {
     const bool goes_on = StartGoesOn(*failure);
     plan.AddMessage(std::move(*failure), goes_on);
     if (!goes_on) {
@@ -169,6 +197,9 @@ void AssembleOptions(StartPlan& plan) {
   }
   plan.options_assembled = true;
   plan.class_data_sharing = ReadClassDataSharingAuto(*plan.context.ini_path);
+  const std::optional<std::u16string> command = JavaCommandOption(plan.target, plan.java_arguments, plan.launch.options);
+  if (!command) os::Trace(u"sun.java.command: set by the configuration, left as it is");
+  plan.java_command_option = command.value_or(u"");
 }
 
 // A service must stay the process its manager started: handing over would leave the service

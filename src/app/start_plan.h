@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "config/launch_context.h"
+#include "config/launch_target.h"
 #include "config/launcher_configuration.h"
 #include "config/settings_readers.h"
 #include "instance/single_instance.h"
@@ -78,6 +79,7 @@ struct StartPlan {
   std::u16string ini_in_other_case;  // no INI file, but this one beside the launcher differs only in case
   bool settings_read = false;
   LauncherSettings settings;
+  LaunchTarget target;  // the class, runnable jar or module the settings name
   bool version_limits_contradict = false;  // Minimum Version above Maximum Version: no runtime qualifies
   InstanceRole instance_role = InstanceRole::kOff;
   bool single_instance_wanted = false;  // "Single Instance=yes" for an application that is no service
@@ -107,6 +109,9 @@ struct StartPlan {
   JavaLaunch launch;                            // the option list, output files, stack size
   std::vector<std::u16string> java_arguments;   // as main receives them: the "Cmd" words last
   bool class_data_sharing = false;  // "Class Data Sharing=auto": options follow launch.options
+  // "-Dsun.java.command=...", by which JDK tools name the program; it follows every other
+  // option, the sharing options too. Empty when the configuration sets it itself.
+  std::u16string java_command_option;
 
   // Records a message of the step that is being planned.
   void AddMessage(Failure failure, bool start_goes_on = false);

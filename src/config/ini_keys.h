@@ -17,6 +17,8 @@ inline constexpr std::u16string_view kKeyProductCode = u"Product Code";
 
 // [Java Runtime Environment]
 inline constexpr std::u16string_view kKeyMainClass = u"Main Class";
+inline constexpr std::u16string_view kKeyMainJar = u"Main Jar";
+inline constexpr std::u16string_view kKeyMainModule = u"Main Module";
 inline constexpr std::u16string_view kKeyMinimumVersion = u"Minimum Version";
 inline constexpr std::u16string_view kKeyMaximumVersion = u"Maximum Version";
 inline constexpr std::u16string_view kKeyPreferredVersions = u"Preferred versions";
@@ -49,6 +51,7 @@ inline constexpr std::u16string_view kKeyServiceStopTimeout = u"Service Stop Tim
 
 // [Class Path]
 inline constexpr std::u16string_view kKeyClassPath = u"Class Path";
+inline constexpr std::u16string_view kKeyModulePath = u"Module Path";
 
 // [Display], read from its own section only.
 inline constexpr std::u16string_view kKeySplashImage = u"Splash Screen";
@@ -67,6 +70,8 @@ inline constexpr KnownKey kKnownKeys[] = {
     {kSectionProduct, kKeyProductName, false},
     {kSectionProduct, kKeyProductCode, false},
     {kSectionRuntime, kKeyMainClass},
+    {kSectionRuntime, kKeyMainJar},
+    {kSectionRuntime, kKeyMainModule},
     {kSectionRuntime, kKeyMinimumVersion},
     {kSectionRuntime, kKeyMaximumVersion},
     {kSectionRuntime, kKeyPreferredVersions},
@@ -95,6 +100,7 @@ inline constexpr KnownKey kKnownKeys[] = {
     {kSectionApplication, kKeyServiceStopMethod},
     {kSectionApplication, kKeyServiceStopTimeout},
     {kSectionClassPath, kKeyClassPath},
+    {kSectionClassPath, kKeyModulePath},
     {kSectionDisplay, kKeySplashImage, false},
     {kSectionDisplay, kKeySplashShadow, false},
     {kSectionDisplay, kKeyPreferNativeSplash, false},

@@ -113,7 +113,10 @@ std::optional<Failure> ReadLauncherConfigurationFrom(const std::u16string& ini_p
   ApplyJvmSource(layered.GetValue(kSectionRuntime, kKeyJvmSource), settings.kinds);
   ApplyVmProvider(layered.GetValue(kSectionRuntime, kKeyVmProvider), settings.vendors);
   const std::u16string main_class = layered.GetValue(kSectionRuntime, kKeyMainClass);
-  if (main_class.empty()) return Failure(kStrNoMainClass);
+  // A runnable jar names its main class in its manifest, a module in its descriptor.
+  settings.main_jar = layered.GetValue(kSectionRuntime, kKeyMainJar);
+  settings.main_module = layered.GetValue(kSectionRuntime, kKeyMainModule);
+  if (main_class.empty() && settings.main_jar.empty() && settings.main_module.empty()) return Failure(kStrNoMainClass);
   settings.main_class = ReplaceAll(main_class, u'.', u'/');
   ReadApplicationFlags(layered, settings);
   if (PairProductNamesThisLauncher(settings.pair_product, executable_path)) {

@@ -52,6 +52,8 @@ struct LauncherSettings {
   RuntimeKindSwitches kinds;                    // "JVM Source"
   VendorSwitches vendors;                       // "VM Provider"
   std::u16string main_class;                    // "Main Class", '.' replaced by '/'
+  std::u16string main_jar;                      // "Main Jar", as written
+  std::u16string main_module;                   // "Main Module": module or module/class
   bool failure_check = false;                   // "Failure Check" is "Yes", any case
   bool override_working_dir = false;            // "Override WorkingDir" is "Yes", any case
   std::u16string system_path;                   // "System Path"

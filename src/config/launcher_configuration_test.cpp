@@ -210,6 +210,33 @@ TEST_F(ConfigurationTest, StoredRuntimePathComesFromThePerUserFileOnceItExists) 
   EXPECT_EQ(service.stored_runtime_path, u"from plus section") << "a service reads its INI file only";
 }
 
+// A runnable jar names its class in its manifest, a module in its descriptor: either is
+// enough without "Main Class"; with none of the three the start ends with 210.
+TEST_F(ConfigurationTest, MainJarOrMainModuleNameTheProgramWithoutAMainClass) {
+  struct Case {
+    std::string lines;
+    bool complete;
+  };
+  const Case cases[] = {
+      {"Main Jar=app.jar", true},
+      {"Main Module=app", true},
+      {"Main Class=\nMain Jar=\nMain Module=", false},
+  };
+  for (const Case& c : cases) {
+    LauncherSettings s;
+    WriteFile(folder_ / "tool.ini", "[Java Runtime Environment]\n" + c.lines + "\n[Application]\nFailure Check=Yes\n");
+    const std::optional<Failure> failure = ReadLauncherConfigurationFrom(PathText(folder_ / "tool.ini"), Executable(), s);
+    EXPECT_EQ(!failure, c.complete) << c.lines;
+    if (failure) EXPECT_EQ(failure->id, kStrNoMainClass) << c.lines;
+    EXPECT_EQ(s.failure_check, c.complete) << c.lines << ": the keys after the program's are read only then";
+  }
+  LauncherSettings s;
+  ASSERT_TRUE(Read("[Java Runtime Environment]\nMain Jar=lib/app.jar\nMain Module=app/app.Main\nMain Class=a.B\n", s));
+  EXPECT_EQ(s.main_jar, u"lib/app.jar");
+  EXPECT_EQ(s.main_module, u"app/app.Main");
+  EXPECT_EQ(s.main_class, u"a/B");
+}
+
 TEST_F(ConfigurationTest, BadFilesWithAMainClassStillReadIt) {
   const std::string utf16 = Utf16LeWithBom("[Java Runtime Environment]\r\nMain Class=com.example.Main\r\n");
   const std::string huge = HugeValueIni() + "[Java Runtime Environment]\r\nMain Class=com.example.Main\r\n";

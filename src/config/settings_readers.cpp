@@ -51,6 +51,10 @@ std::u16string ReadClassPathSetting(const std::u16string& ini_path) {
   return Layered(ini_path, kSectionClassPath, kKeyClassPath);
 }
 
+std::u16string ReadModulePathSetting(const std::u16string& ini_path) {
+  return Layered(ini_path, kSectionClassPath, kKeyModulePath);
+}
+
 bool ReadEmbeddedJar(const std::u16string& ini_path) {
   return IsYes(Layered(ini_path, kSectionApplication, kKeyEmbeddedJar));
 }

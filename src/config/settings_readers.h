@@ -26,6 +26,8 @@ SplashSettings ReadSplashSettings(const std::u16string& ini_path);
 
 // "Class Path" of section "Class Path", as written (entries separated by ';').
 std::u16string ReadClassPathSetting(const std::u16string& ini_path);
+// "Module Path" of section "Class Path", as written (entries separated by ';').
+std::u16string ReadModulePathSetting(const std::u16string& ini_path);
 // "Embedded Jar" is "Yes", any case.
 bool ReadEmbeddedJar(const std::u16string& ini_path);
 

@@ -8,6 +8,7 @@
 #include "jvm/java_strings.h"
 #include "jvm/java_vm_interface.h"
 #include "jvm/local_ref.h"
+#include "jvm/java_entry.h"
 #include "jvm/output_redirection.h"
 #include "jvm/startup_reports.h"
 #include "jvm/vm_hooks.h"
@@ -47,6 +48,7 @@ struct JavaMainRun {
   JvmState& jvm;
   const JavaMainCallbacks& callbacks;
   std::optional<Failure> failure;
+  bool exception_escaped = false;
 };
 
 // The vfprintf hook first where the start-up reports are collected (the VM reports a bad
@@ -89,25 +91,47 @@ bool CreateVm(JavaMainRun& run) {
   return true;
 }
 
+// The launcher helper's modes, sun.launcher.LauncherHelper's LM_CLASS, LM_JAR and
+// LM_MODULE: the runtime's own constants, the same from Java 8 (which has the first two)
+// to 25.
+jint HelperMode(MainForm form) {
+  switch (form) {
+    case MainForm::kClass: return 1;
+    case MainForm::kJar: return 2;
+    case MainForm::kModule: return 3;
+  }
+  return 1;
+}
+
 // The runtime's own launcher helper loads the class the way the java command does (and
-// reports a missing class or main itself). Null when the runtime lacks it.
-jclass LoadThroughLauncherHelper(const JvmEntryPoints& entries, JNIEnv* env, const std::u16string& main_class) {
+// reports a missing class or main itself): by name, from a jar's manifest (applying what
+// the manifest grants, as for java -jar), or from a module. Null when the runtime lacks it.
+jclass LoadThroughLauncherHelper(const JvmEntryPoints& entries, JNIEnv* env, const LaunchTarget& target) {
   if (entries.find_boot_class == nullptr) return nullptr;
   jclass helper = entries.find_boot_class(env, "sun/launcher/LauncherHelper");
   if (helper == nullptr) return nullptr;
   LocalRef helper_ref(env, helper);
   jmethodID check = env->GetStaticMethodID(helper, "checkAndLoadMain", "(ZILjava/lang/String;)Ljava/lang/Class;");
   if (check == nullptr) return nullptr;
-  jstring name = NewJavaString(env, ReplaceAll(main_class, u'/', u'.'));
+  jstring name = NewJavaString(env, target.ProgramName());
   if (name == nullptr) return nullptr;
   LocalRef name_ref(env, name);
-  return static_cast<jclass>(env->CallStaticObjectMethod(helper, check, JNI_TRUE, static_cast<jint>(1), name));
+  const jint mode = HelperMode(target.form);
+  os::Trace(u"main class: through the launcher helper, ", MainFormName(target.form), u" mode (", mode, u") ",
+            os::Quoted(target.ProgramName()));
+  return static_cast<jclass>(env->CallStaticObjectMethod(helper, check, JNI_TRUE, mode, name));
 }
 
 jclass LoadThroughFindClass(JavaMainRun& run, JNIEnv* env) {
-  const ClassLookup lookup = FindClassNamed(env, run.start.main_class);
+  // Only the helper reads a jar's manifest or a module's descriptor.
+  if (run.start.target.form != MainForm::kClass) {
+    run.failure = Failure(kStrMainClassNotFound, {run.start.target.ProgramName()});
+    return nullptr;
+  }
+  const std::u16string& main_class = run.start.target.main_class;
+  const ClassLookup lookup = FindClassNamed(env, main_class);
   switch (lookup.step) {
-    case ClassLookup::Step::kNoName: run.failure = Failure(kStrMainClassNotLoaded, {run.start.main_class}); break;
+    case ClassLookup::Step::kNoName: run.failure = Failure(kStrMainClassNotLoaded, {main_class}); break;
     case ClassLookup::Step::kNoCharacters: env->ExceptionDescribe(); break;
     case ClassLookup::Step::kNotFound:
       env->ExceptionDescribe();
@@ -123,7 +147,7 @@ jclass LoadThroughFindClass(JavaMainRun& run, JNIEnv* env) {
 jclass LoadThroughCapturedHelper(JavaMainRun& run, JNIEnv* env) {
   StartupReports& reports = StartupReports::Process();
   if (kCollectsStartupReports && run.start.output.error_file.empty()) reports.BeginHelperCapture(env);
-  jclass found = LoadThroughLauncherHelper(run.entries, env, run.start.main_class);
+  jclass found = LoadThroughLauncherHelper(run.entries, env, run.start.target);
   reports.EndHelperCapture(env);
   return found;
 }
@@ -136,20 +160,26 @@ jclass FindMainClass(JavaMainRun& run, JNIEnv* env) {
   return LoadThroughFindClass(run, env);
 }
 
-// An exception escaped main: the splash goes, and with "Failure Check" the user decides.
+// An exception escaped main (or the constructor of an instance main): the splash goes, and
+// with "Failure Check" the user decides.
 void HandleEscapedException(JavaMainRun& run, JNIEnv* env, jthrowable exception) {
+  run.exception_escaped = true;
   if (run.callbacks.exception_escaped) run.callbacks.exception_escaped();
   if (!run.start.failure_check) return;
   if (ShowUncaughtExceptionDialog(env, exception)) ExitJavaProgram(env, -1);
 }
 
-// Steps up to and including main. False when main could not be called.
-bool CallMain(JavaMainRun& run, JNIEnv* env) {
-  jclass main_class = FindMainClass(run, env);
-  if (main_class == nullptr) return false;
-  LocalRef class_ref(env, main_class);
-  jmethodID main = env->GetStaticMethodID(main_class, "main", "([Ljava/lang/String;)V");
-  if (main == nullptr) {
+std::u16string_view MainMethodText(const MainMethod& method) {
+  if (method.is_static) return method.takes_arguments ? u"static main(String[])" : u"static main()";
+  return method.takes_arguments ? u"instance main(String[])" : u"instance main()";
+}
+
+// The main method the runtime's java command would call. False, with what to tell, when the
+// class has none or an instance main has no constructor to be called through.
+bool ChooseMainMethod(JavaMainRun& run, JNIEnv* env, jclass main_class, MainMethod& method, jmethodID& constructor) {
+  const int32_t release = VmFeatureRelease(env);
+  const std::optional<MainMethod> found = FindMainMethod(env, main_class, release);
+  if (!found) {
     if (env->ExceptionOccurred() != nullptr) {
       env->ExceptionDescribe();
     } else {
@@ -157,6 +187,40 @@ bool CallMain(JavaMainRun& run, JNIEnv* env) {
     }
     return false;
   }
+  method = *found;
+  os::Trace(u"main method: ", MainMethodText(method), u" (runtime release ", release, u")");
+  constructor = method.is_static ? nullptr : FindMainConstructor(env, main_class);
+  if (!method.is_static && constructor == nullptr) {
+    os::Trace(u"main method: no non-private constructor without parameters to call it through");
+    run.failure = Failure(kStrNoMainMethod);
+    return false;
+  }
+  return true;
+}
+
+// The program from its first line: the object of an instance main made, then main called.
+// An exception of either is one that escaped main.
+void RunMainMethod(JavaMainRun& run, JNIEnv* env, jclass main_class, const MainMethod& method, jmethodID constructor,
+                   jobjectArray arguments) {
+  jobject object = nullptr;
+  if (constructor != nullptr) object = env->NewObject(main_class, constructor);
+  LocalRef object_ref(env, object);
+  if (jthrowable exception = env->ExceptionOccurred()) {
+    HandleEscapedException(run, env, exception);
+    return;
+  }
+  CallMainMethod(env, main_class, object, method, arguments);
+  if (jthrowable exception = env->ExceptionOccurred()) HandleEscapedException(run, env, exception);
+}
+
+// Steps up to and including main. False when main could not be called.
+bool CallMain(JavaMainRun& run, JNIEnv* env) {
+  jclass main_class = FindMainClass(run, env);
+  if (main_class == nullptr) return false;
+  LocalRef class_ref(env, main_class);
+  MainMethod method;
+  jmethodID constructor = nullptr;
+  if (!ChooseMainMethod(run, env, main_class, method, constructor)) return false;
   jobjectArray arguments = NewJavaStringArray(env, run.start.arguments);
   if (arguments == nullptr) {
     env->ExceptionDescribe();
@@ -164,9 +228,10 @@ bool CallMain(JavaMainRun& run, JNIEnv* env) {
   }
   LocalRef arguments_ref(env, arguments);
   os::Trace(u"main called");
-  if (run.callbacks.main_ready) run.callbacks.main_ready(run.jvm.vm);
-  env->CallStaticVoidMethod(main_class, main, arguments);
-  if (jthrowable exception = env->ExceptionOccurred()) HandleEscapedException(run, env, exception);
+  // Forwarded requests reach secondaryMain of this very class, however it was found: by
+  // name, from a jar's manifest or from a module. The reference lives as long as the VM.
+  if (run.callbacks.main_ready) run.callbacks.main_ready(run.jvm.vm, static_cast<jclass>(env->NewGlobalRef(main_class)));
+  RunMainMethod(run, env, main_class, method, constructor, arguments);
   return true;
 }
 
@@ -208,12 +273,18 @@ uint64_t DefaultJavaStackSize(const JvmEntryPoints& entries) {
 JavaMainOutcome StartJavaMainThread(JavaStart& start, const JvmEntryPoints& entries, JvmState& jvm,
                                     const JavaMainCallbacks& callbacks) {
   if (start.stack_size == 0) start.stack_size = DefaultJavaStackSize(entries);
-  JavaMainRun run{start, entries, jvm, callbacks, std::nullopt};
+  JavaMainRun run{start, entries, jvm, callbacks, std::nullopt, false};
   os::Thread thread;
   JavaMainOutcome outcome;
   outcome.result = thread.Start(JavaMainRoutine, &run, start.stack_size) ? thread.Join() : RunJavaMain(run);
   outcome.failure = std::move(run.failure);
+  outcome.exception_escaped = run.exception_escaped;
   return outcome;
+}
+
+int32_t ExitCodeOf(const JavaMainOutcome& outcome) {
+  if (outcome.result != 0) return -1;
+  return outcome.exception_escaped ? 1 : 0;
 }
 
 void DestroyJavaVm(JvmState& state) {

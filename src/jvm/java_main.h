@@ -8,6 +8,7 @@
 
 #include <jni.h>
 
+#include "config/launch_target.h"
 #include "config/settings_readers.h"
 #include "jvm/jvm_library.h"
 #include "options/jvm_option_list.h"
@@ -25,7 +26,7 @@ struct JvmState {
 struct JavaStart {
   JvmOptionList options;                // in list order; the hooks are added after them
   OutputSettings output;                // System.out and System.err; rewritten to the names opened
-  std::u16string main_class;            // slash form
+  LaunchTarget target;                  // the class, runnable jar or module to start
   std::vector<std::u16string> arguments;
   uint64_t stack_size = 0;              // bytes; 0 takes the VM's default Java stack size
   bool failure_check = false;           // "Failure Check": ask the user after an escaped exception
@@ -35,14 +36,21 @@ struct JavaStart {
 
 // What the spine does at two moments of the Java main thread. Either may be empty.
 struct JavaMainCallbacks {
-  std::function<void(JavaVM*)> main_ready;  // just before main is called
+  // Just before the program's code runs (main, or the constructor of an instance main),
+  // with the main class as a global reference that lives as long as the VM.
+  std::function<void(JavaVM*, jclass)> main_ready;
   std::function<void()> exception_escaped;  // an exception escaped main, before the dialog
 };
 
 struct JavaMainOutcome {
   uint32_t result = 0;             // 0: main was called and the thread ended cleanly; 1 otherwise
   std::optional<Failure> failure;  // what to tell the user, when result is 1
+  bool exception_escaped = false;  // main (or its constructor) threw, and the program carried on
 };
+
+// The process exit code an outcome gives once the VM has ended: -1 when main could not be
+// called, 1 after an exception escaped main (as java ends), 0 otherwise.
+int32_t ExitCodeOf(const JavaMainOutcome& outcome);
 
 // Starts the Java main thread and waits for it. Result 1 when the VM, the main class, main
 // or the argument array failed; the failure carries the message the user must see (none

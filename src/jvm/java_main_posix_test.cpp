@@ -36,7 +36,7 @@ struct JavaRun {
 // What the launcher does from the library onwards, then its shut-down, then the exit code.
 [[noreturn]] void LaunchAndExit(const JavaRun& run) {
   JavaStart start;
-  start.main_class = U16(run.main_class);
+  start.target.main_class = U16(run.main_class);
   start.destroy_after_main = run.service;
   start.failure_check = run.failure_check;
   start.stays_attached = run.ibm_admitted;
@@ -52,7 +52,7 @@ struct JavaRun {
   } else {
     const JavaMainOutcome outcome = StartJavaMainThread(start, entries, jvm, {});
     if (outcome.failure) ShowFailure(*outcome.failure);
-    code = outcome.result == 0 ? 0 : -1;
+    code = ExitCodeOf(outcome);
   }
   DestroyJavaVm(jvm);
   std::exit(code);
@@ -105,9 +105,10 @@ TEST_F(JavaMainTest, SystemExitFromAnotherThreadAfterMainReturnedEndsWithItsCode
   }
 }
 
-TEST_F(JavaMainTest, EscapedExceptionIsReportedOnceAndEndsWithZeroWithoutFailureCheck) {
+// As java ends: the failure is not reported as success.
+TEST_F(JavaMainTest, EscapedExceptionIsReportedOnceAndEndsWithOneWithoutFailureCheck) {
   for (bool ibm : {false, true}) {
-    EXPECT_EXIT(LaunchAndExit({.main_class = "zevtest.Throw", .ibm_admitted = ibm}), testing::ExitedWithCode(0),
+    EXPECT_EXIT(LaunchAndExit({.main_class = "zevtest.Throw", .ibm_admitted = ibm}), testing::ExitedWithCode(1),
                 "Exception in thread \"main\" java.lang.IllegalStateException: Fehler")
         << "IBM admitted: " << ibm;
   }

@@ -39,7 +39,7 @@ struct JavaRun {
   {
     os::SetEnvironmentVariable(u"ZEV_STANDIN_RECORD", U16(record));
     JavaStart start;
-    start.main_class = U16(run.main_class);
+    start.target.main_class = U16(run.main_class);
     start.destroy_after_main = run.service;
     start.stays_attached = run.ibm_admitted;
     for (const std::string& argument : run.arguments) start.arguments.push_back(U16(argument));
@@ -51,7 +51,7 @@ struct JavaRun {
     if (!LoadJvmLibrary(U16(ZEV_STANDIN_DIR "/full/jvm.dll"), entries)) {
       const JavaMainOutcome outcome = StartJavaMainThread(start, entries, jvm, {});
       if (outcome.failure) ShowFailure(*outcome.failure);
-      code = outcome.result == 0 ? 0 : -1;
+      code = ExitCodeOf(outcome);
     }
     DestroyJavaVm(jvm);
   }
@@ -151,9 +151,10 @@ TEST_F(JavaMainWinTest, StreamsGoToTheFilesTruncatedOrAppended) {
   EXPECT_EQ(ReadFile(err), "err one \xC3\xA4\xC3\xB6\xC3\xBC\r\nerr two \xC3\xA4\xC3\xB6\xC3\xBC\r\n");
 }
 
-TEST_F(JavaMainWinTest, EscapedExceptionWithoutFailureCheckIsReportedAtDetachAndEndsWithZero) {
+// As java ends: the failure is not reported as success.
+TEST_F(JavaMainWinTest, EscapedExceptionWithoutFailureCheckIsReportedAtDetachAndEndsWithOne) {
   const std::string err = (temp_ / "err.txt").string();
-  EXPECT_EXIT(LaunchAndExit({.main_class = "zevtest/Throw", .error_file = err}, Record()), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(LaunchAndExit({.main_class = "zevtest/Throw", .error_file = err}, Record()), testing::ExitedWithCode(1), "");
   EXPECT_EQ(ReadFile(err),
             "Exception in thread \"main\" java.lang.IllegalStateException: Fehler \xC3\xA4\xC3\xB6\xC3\xBC \xE2\x9C\x93 "
             "\xE4\xBE\x8B\xE5\xA4\x96\r\n\tat zevtest.Throw.main(Throw.java:7)\r\n");

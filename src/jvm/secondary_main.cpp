@@ -1,6 +1,5 @@
 #include "jvm/secondary_main.h"
 
-#include "jvm/class_lookup.h"
 #include "jvm/java_strings.h"
 #include "jvm/local_ref.h"
 
@@ -33,9 +32,8 @@ jmethodID FindSecondaryMain(JNIEnv* env, jclass main_class, bool& int_form) {
 }
 
 void InvokeSecondaryMain(JNIEnv* env, const SecondaryCall& call, const std::function<void(int32_t)>& answer) {
-  jclass main_class = FindClassNamed(env, call.main_class).found;
+  jclass main_class = call.main_class;
   if (main_class == nullptr) return;
-  LocalRef class_ref(env, main_class);
   bool int_form = false;
   jmethodID method = FindSecondaryMain(env, main_class, int_form);
   jobjectArray arguments = method ? NewJavaStringArray(env, call.arguments) : nullptr;

@@ -60,23 +60,31 @@ std::u16string DescribeClassPathMiss(const ClassPathMiss& miss, PathStyle style)
   return text;
 }
 
-std::u16string AssembleClassPath(const std::u16string& ini_path, std::u16string_view executable_path,
-                                 std::vector<ClassPathMiss>* misses) {
+std::u16string ExpandPathList(std::u16string_view list, std::u16string_view executable_path,
+                              std::vector<ClassPathMiss>* misses) {
   const std::u16string launcher_folder_path = FolderWithoutSeparator(executable_path);
-  std::u16string class_path;
-  for (const std::u16string& written : SplitString(ReadClassPathSetting(ini_path), u";")) {
+  std::u16string expanded;
+  for (const std::u16string& written : SplitString(list, u";")) {
     const std::u16string entry = os::ExpandEnvironmentStrings(written);
     bool found = true;
     if (Contains(entry, u'*') || !IsAbsoluteClassPathEntry(entry)) {
-      found = ExpandClassPathEntry(entry, launcher_folder_path, class_path);
+      found = ExpandClassPathEntry(entry, launcher_folder_path, expanded);
     } else {
-      class_path += entry;
-      class_path.push_back(kSeparator);
+      expanded += entry;
+      expanded.push_back(kSeparator);
       // Passed on as written all the same: the VM may be given a jar made later.
       found = NameExists(entry);
     }
     if (!found && misses) misses->push_back({written, ClassPathPattern(entry, launcher_folder_path)});
   }
+  return expanded;
+}
+
+std::u16string AssembleClassPath(const std::u16string& ini_path, std::u16string_view executable_path,
+                                 std::vector<ClassPathMiss>* misses, std::u16string_view main_jar) {
+  std::u16string class_path = ExpandPathList(ReadClassPathSetting(ini_path), executable_path, misses);
+  // The application's jar leads, as java -jar puts it alone on the class path.
+  if (!main_jar.empty()) class_path = std::u16string(main_jar) + kSeparator + class_path;
   if (ReadEmbeddedJar(ini_path)) {
     class_path = std::u16string(executable_path) + kSeparator + class_path;
   }

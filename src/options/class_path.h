@@ -40,11 +40,18 @@ struct ClassPathMiss {
 // lib\a.jar give C:\Applib\a.jar), how to write it.
 std::u16string DescribeClassPathMiss(const ClassPathMiss& miss, PathStyle style = kNativePathStyle);
 
-// Reads "Class Path" and "Embedded Jar" from the INI file at `ini_path`. Every entry is expanded (%NAME%);
-// relative entries and those with '*' are searched, absolute ones without '*' are kept as
-// written, whether they exist or not. The result lists every entry followed by the list
-// separator, or is empty. Each entry that names nothing is added to `misses` when given.
+// The entries of an INI path list ("a;b", as "Class Path" and "Module Path" are written)
+// resolved: every entry expanded (%NAME%); relative entries and those with '*' are
+// searched, absolute ones without '*' are kept as written, whether they exist or not. The
+// result lists every entry followed by the list separator, or is empty. Each entry that
+// names nothing is added to `misses` when given.
+std::u16string ExpandPathList(std::u16string_view list, std::u16string_view executable_path,
+                              std::vector<ClassPathMiss>* misses = nullptr);
+
+// Reads "Class Path" and "Embedded Jar" from the INI file at `ini_path` and expands the
+// entries (ExpandPathList). `main_jar`, when given, goes in front of them, and the
+// launcher's executable in front of everything with "Embedded Jar".
 std::u16string AssembleClassPath(const std::u16string& ini_path, std::u16string_view executable_path,
-                                 std::vector<ClassPathMiss>* misses = nullptr);
+                                 std::vector<ClassPathMiss>* misses = nullptr, std::u16string_view main_jar = {});
 
 }  // namespace zev

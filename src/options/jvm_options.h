@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "config/launch_context.h"
+#include "config/launch_target.h"
 #include "config/settings_readers.h"
 #include "options/class_path.h"
 #include "options/jvm_option_list.h"
@@ -41,13 +42,16 @@ struct OptionSources {
   std::u16string executable_path;
   std::optional<os::MemoryStatus> memory;
   NarrowTextRules narrowing{};  // how paths that the JVM's narrow text lacks letters for are given
+  LaunchTarget target{};        // the program: its jar leads the class path, its module is the root
 };
 
-// Adds the class path option and the VM parameters to launch.options, reads the output
-// settings and appends the "Cmd" words to `java_arguments`. Failure 209 when the class path
-// is empty; nothing but the class path is read then, and the start goes on. Failure 232 when
-// a path of the class path or of a -D option cannot be passed in the JVM's narrow text (no
-// short form fits it): the launch ends.
+// Adds the class path option (the main jar first), the module options of the target and
+// "Module Path", and the VM parameters to launch.options, reads the output settings and
+// appends the "Cmd" words to `java_arguments`. Failure 215 when the main jar does not exist
+// (nothing is added then; the launch ends). Failure 209 when the class path is empty, except
+// for a module, whose classes need none; nothing but the class path is read then, and the
+// start goes on. Failure 232 when a path of the class path, the module path or a -D option
+// cannot be passed in the JVM's narrow text (no short form fits it): the launch ends.
 std::optional<Failure> AssembleJvmOptionsFrom(const OptionSources& sources, JavaLaunch& launch,
                                               std::vector<std::u16string>& java_arguments);
 
@@ -58,7 +62,14 @@ bool StartGoesOn(const Failure& failure);
 // AssembleJvmOptionsFrom with the launcher's INI file and executable; the machine's memory
 // is asked for when a percentage form needs it. A silent failure when the INI path cannot
 // be formed (nothing is read then).
-std::optional<Failure> AssembleJvmOptions(const LaunchContext& context, JavaLaunch& launch,
+std::optional<Failure> AssembleJvmOptions(const LaunchContext& context, const LaunchTarget& target, JavaLaunch& launch,
                                           std::vector<std::u16string>& java_arguments);
+
+// "-Dsun.java.command=" with what the java command puts there, by which JDK tools (jps,
+// jcmd, JFR) name the program: the target's name (the class, the jar's path, module[/class])
+// and the Java arguments, joined by spaces. Nothing when the options already set it.
+std::optional<std::u16string> JavaCommandOption(const LaunchTarget& target,
+                                                const std::vector<std::u16string>& java_arguments,
+                                                const JvmOptionList& options);
 
 }  // namespace zev

@@ -27,19 +27,98 @@ class AssembleJvmOptionsTest : public ::testing::Test {
   AssembleJvmOptionsTest() { test::WriteFile(root_ / "lib" / "a.jar", "jar"); }
 
   bool Assemble(const std::string& application, const std::string& runtime) {
-    test::WriteFile(root_ / "run.ini", "[Class Path]\nClass Path=" + std::string(kWindows ? "\\lib\\a.jar" : "lib/a.jar") +
-                                           "\n[Application]\n" + application + "\n[Java Runtime Environment]\n" +
-                                           runtime + "\n");
-    const OptionSources sources{PathText(root_ / "run.ini"), PathText(root_ / "run.exe"),
-                                os::MemoryStatus{8 * kGiB, 100 * kGiB}};
-    return !AssembleJvmOptionsFrom(sources, launch_, arguments_);
+    test::WriteFile(root_ / "run.ini", "[Class Path]\n" + class_path_lines_ + "\nClass Path=" +
+                                           std::string(kWindows ? "\\lib\\a.jar" : "lib/a.jar") + "\n[Application]\n" +
+                                           application + "\n[Java Runtime Environment]\n" + runtime + "\n");
+    OptionSources sources{PathText(root_ / "run.ini"), PathText(root_ / "run.exe"), os::MemoryStatus{8 * kGiB, 100 * kGiB}};
+    sources.target = target_;
+    failure_ = AssembleJvmOptionsFrom(sources, launch_, arguments_);
+    return !failure_;
   }
   std::string ClassPathOption() const { return "-Djava.class.path=" + (root_ / "lib" / "a.jar").string(); }
 
   test::TempDir root_;
   JavaLaunch launch_;
   Texts arguments_{u"first"};
+  LaunchTarget target_;
+  std::string class_path_lines_;  // further lines of [Class Path]
+  std::optional<Failure> failure_;
 };
+
+// The program's jar leads the class path; a module is given its path and made the root, as
+// java -p ... -m does; module options written as two words become the one the VM takes.
+TEST_F(AssembleJvmOptionsTest, MainJarModulesAndModuleOptions) {
+  const std::string folder = root_.Path().string();
+  const char sep = kWindows ? '\\' : '/';
+  const std::string mods = folder + sep + "mods";
+  test::WriteFile(root_ / "app.jar", "jar");
+  test::WriteFile(root_ / "mods" / "m.jar", "jar");
+  struct Case {
+    const char* name;
+    LaunchTarget target;
+    std::string class_path_lines;
+    std::string parameters;
+    Narrow options;  // after the class path option, which is checked on its own
+    std::string class_path;
+  };
+  const std::string app_jar = folder + sep + "app.jar";
+  const std::string a_jar = (root_ / "lib" / "a.jar").string();
+  const std::string list = std::string(1, kWindows ? ';' : ':');
+  const Case cases[] = {
+      {"main jar", {.form = MainForm::kJar, .main_jar = test::U16(app_jar)}, "", "", {}, app_jar + list + a_jar},
+      {"module", {.form = MainForm::kModule, .main_module = u"app/app.Main"}, "Module Path=" + std::string(kWindows ? "\\mods" : "mods"),
+       "--add-opens java.base/java.lang=ALL-UNNAMED --module-path elsewhere -Dx=1",
+       {"--module-path=" + mods, "-Djdk.module.main=app", "--add-opens=java.base/java.lang=ALL-UNNAMED", "-Dx=1"}, a_jar},
+      {"module path without a module", {}, "Module Path=" + mods + sep + "*.jar", "--add-modules m",
+       {"--module-path=" + mods + sep + "m.jar", "--add-modules=m"}, a_jar},
+      {"--module-path kept without Module Path", {}, "", "--module-path mods", {"--module-path=mods"}, a_jar},
+  };
+  for (const Case& c : cases) {
+    launch_ = JavaLaunch{};
+    target_ = c.target;
+    class_path_lines_ = c.class_path_lines;
+    ASSERT_TRUE(Assemble("", "Virtual Machine Parameters=" + c.parameters)) << c.name;
+    Narrow expected{"-Djava.class.path=" + c.class_path};
+    expected.insert(expected.end(), c.options.begin(), c.options.end());
+    EXPECT_EQ(launch_.options.Entries(), expected) << c.name;
+  }
+}
+
+// A main jar that is not there: 215 with its path, nothing added. A module needs no class
+// path: no 209, no class path option.
+TEST_F(AssembleJvmOptionsTest, MissingMainJarFailsAndAModuleNeedsNoClassPath) {
+  const std::u16string missing = PathText(root_ / "missing.jar");
+  target_ = {.form = MainForm::kJar, .main_jar = missing};
+  EXPECT_FALSE(Assemble("", "Virtual Machine Parameters=-Xmx1m"));
+  ASSERT_TRUE(failure_);
+  EXPECT_EQ(failure_->id, kStrMainClassNotFound);
+  EXPECT_EQ(std::get<std::u16string>(failure_->arguments.at(0)), missing);
+  EXPECT_FALSE(StartGoesOn(*failure_));
+  EXPECT_TRUE(launch_.options.Empty());
+
+  launch_ = JavaLaunch{};
+  target_ = {.form = MainForm::kModule, .main_module = u"app"};
+  test::WriteFile(root_ / "bare.ini", "[Java Runtime Environment]\nVirtual Machine Parameters=-Xmx1m\n");
+  OptionSources sources{PathText(root_ / "bare.ini"), PathText(root_ / "run.exe"), os::MemoryStatus{8 * kGiB, 100 * kGiB}};
+  sources.target = target_;
+  EXPECT_FALSE(AssembleJvmOptionsFrom(sources, launch_, arguments_));
+  EXPECT_EQ(launch_.options.Entries(), (Narrow{"-Djdk.module.main=app", "-Xmx1m"}));
+}
+
+// sun.java.command as java writes it, for each form; none when the options set it.
+TEST(JavaCommandOption, NamesTheProgramAndItsArgumentsUnlessConfigured) {
+  const Texts arguments{u"a", u"b c"};
+  JvmOptionList none;
+  EXPECT_EQ(JavaCommandOption({.main_class = u"com/example/App"}, arguments, none),
+            std::optional<std::u16string>(u"-Dsun.java.command=com.example.App a b c"));
+  EXPECT_EQ(JavaCommandOption({.form = MainForm::kJar, .main_jar = u"/app/app.jar"}, {}, none),
+            std::optional<std::u16string>(u"-Dsun.java.command=/app/app.jar"));
+  EXPECT_EQ(JavaCommandOption({.form = MainForm::kModule, .main_module = u"app/app.Main"}, arguments, none),
+            std::optional<std::u16string>(u"-Dsun.java.command=app/app.Main a b c"));
+  JvmOptionList configured;
+  configured.Append(u"-Dsun.java.command=Mine");
+  EXPECT_EQ(JavaCommandOption({.main_class = u"App"}, arguments, configured), std::nullopt);
+}
 
 TEST_F(AssembleJvmOptionsTest, ClassPathThenEachParameterUnquotedResolvedAndExpanded) {
   test::ScopedEnvironmentVariable opts(u"ZEV_TEST_OPTS", u"-Da -Db");

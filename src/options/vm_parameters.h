@@ -17,4 +17,19 @@ std::vector<std::u16string> SplitVmParameters(std::u16string_view text);
 // like any other, so "a""b" reads as ab.
 std::u16string UnquoteParameter(std::u16string_view text);
 
+// The module options of the java command that the VM takes only as one word
+// (--add-opens=java.base/java.lang=ALL-UNNAMED), while documentation writes them as two
+// (--add-opens java.base/java.lang=ALL-UNNAMED).
+inline constexpr std::u16string_view kModuleOptions[] = {
+    u"--add-opens",   u"--add-exports",  u"--add-reads",           u"--add-modules",         u"--limit-modules",
+    u"--patch-module", u"--module-path", u"--upgrade-module-path", u"--enable-native-access",
+};
+
+// The parameters (unquoted) with each module option that stands alone joined to the word
+// after it by '='. One at the very end, with no word after it, stays as it is.
+std::vector<std::u16string> JoinModuleOptions(std::vector<std::u16string> parameters);
+
+// Whether the parameter is the option `name`, alone or with its value after '='.
+bool IsOption(std::u16string_view parameter, std::u16string_view name);
+
 }  // namespace zev

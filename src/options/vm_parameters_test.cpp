@@ -69,5 +69,38 @@ TEST(SplitVmParameters, HundredThousandCharactersWithUnbalancedQuotes) {
   EXPECT_EQ(UnquoteParameter(quotes + u"\"x"), u"\"x");
 }
 
+// Each module option the VM takes as one word is joined to the word after it; everything
+// else, the forms with '=' included, stays as written.
+TEST(JoinModuleOptions, Table) {
+  struct Case {
+    Words parameters;
+    Words joined;
+  };
+  const Case cases[] = {
+      {{u"--add-opens", u"java.base/java.lang=ALL-UNNAMED"}, {u"--add-opens=java.base/java.lang=ALL-UNNAMED"}},
+      {{u"-Xmx1g", u"--add-exports", u"a/b=c", u"--add-reads", u"a=b", u"-Dx=1"},
+       {u"-Xmx1g", u"--add-exports=a/b=c", u"--add-reads=a=b", u"-Dx=1"}},
+      {{u"--add-modules", u"ALL-SYSTEM", u"--limit-modules", u"java.base", u"--patch-module", u"m=p.jar"},
+       {u"--add-modules=ALL-SYSTEM", u"--limit-modules=java.base", u"--patch-module=m=p.jar"}},
+      {{u"--module-path", u"mods", u"--upgrade-module-path", u"up", u"--enable-native-access", u"ALL-UNNAMED"},
+       {u"--module-path=mods", u"--upgrade-module-path=up", u"--enable-native-access=ALL-UNNAMED"}},
+      {{u"--add-opens=a/b=c", u"x"}, {u"--add-opens=a/b=c", u"x"}},
+      {{u"--add-opens"}, {u"--add-opens"}},                                  // nothing to join: the VM judges it
+      {{u"--add-opens", u"--add-exports", u"a/b=c"}, {u"--add-opens=--add-exports", u"a/b=c"}},  // as java takes it
+      {{u"--Add-Opens", u"a"}, {u"--Add-Opens", u"a"}},                      // the names are case-sensitive
+      {{u"-add-opens", u"a"}, {u"-add-opens", u"a"}},
+      {{}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(JoinModuleOptions(c.parameters), c.joined);
+}
+
+TEST(IsOption, AloneOrWithItsValue) {
+  EXPECT_TRUE(IsOption(u"--module-path", u"--module-path"));
+  EXPECT_TRUE(IsOption(u"--module-path=mods", u"--module-path"));
+  EXPECT_FALSE(IsOption(u"--module-pathx", u"--module-path"));
+  EXPECT_FALSE(IsOption(u"--module", u"--module-path"));
+  EXPECT_FALSE(IsOption(u"-Dsun.java.commandx=1", u"-Dsun.java.command"));
+}
+
 }  // namespace
 }  // namespace zev

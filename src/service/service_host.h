@@ -30,8 +30,9 @@ bool RunsUnderServiceControlManager();
 // A step of the start was taken (Windows: the check point rises).
 void NoteServiceStartProgress();
 
-// main of `main_class` is about to be called in `vm` (Windows: RUNNING; Linux: READY=1).
-void NoteServiceProgramRunning(JavaVM* vm, const std::u16string& main_class);
+// main of `main_class` (a global reference that outlives the program) is about to be called
+// in `vm` (Windows: RUNNING; Linux: READY=1).
+void NoteServiceProgramRunning(JavaVM* vm, jclass main_class);
 
 // The VM ends the process with `code`, from its exit hook (Windows: STOPPED with the code;
 // Linux: STOPPING=1). The process ends when the hook returns.

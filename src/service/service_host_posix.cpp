@@ -62,7 +62,7 @@ bool RunsUnderServiceControlManager() { return false; }
 
 void NoteServiceStartProgress() {}
 
-void NoteServiceProgramRunning(JavaVM*, const std::u16string&) {
+void NoteServiceProgramRunning(JavaVM*, jclass) {
   if (!notifying.load() || ready_sent.exchange(true)) return;
   Notify("READY=1\nMAINPID=" + Utf16ToUtf8(ToDecimalUnsigned(os::CurrentProcessId())));
 }

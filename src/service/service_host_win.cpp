@@ -39,7 +39,7 @@ struct ServiceHost {
   int32_t (*start)() = nullptr;
   ServiceStopSettings stop;
   std::u16string name;
-  std::u16string main_class;  // written before RUNNING, read by the stop thread after it
+  jclass main_class = nullptr;  // written before RUNNING, read by the stop thread after it
   std::unique_ptr<ServiceSession> session;
   std::unique_ptr<os::EventLogSource> events;
   os::Event start_returned;
@@ -187,7 +187,7 @@ void NoteServiceStartProgress() {
   if (Host().active.load()) Host().session->StartProgress();
 }
 
-void NoteServiceProgramRunning(JavaVM* vm, const std::u16string& main_class) {
+void NoteServiceProgramRunning(JavaVM* vm, jclass main_class) {
   ServiceHost& host = Host();
   if (!host.active.load()) return;
   host.main_class = main_class;

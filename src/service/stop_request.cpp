@@ -1,6 +1,5 @@
 #include "service/stop_request.h"
 
-#include "jvm/class_lookup.h"
 #include "jvm/exception_dialog.h"
 #include "jvm/java_strings.h"
 #include "jvm/local_ref.h"
@@ -34,12 +33,10 @@ jmethodID FindStopMethod(JNIEnv* env, jclass main_class, const std::u16string& n
   return method;
 }
 
-// Calls the stop method; false when the class or the method is missing.
+// Calls the stop method; false when the class lacks it.
 bool CallStopMethod(JNIEnv* env, const StopRequest& request) {
-  jclass main_class = FindClassNamed(env, request.main_class).found;
-  ClearPending(env);
+  jclass main_class = request.main_class;
   if (main_class == nullptr) return false;
-  LocalRef class_ref(env, main_class);
   bool array_form = false;
   jmethodID method = FindStopMethod(env, main_class, request.stop_method, array_form);
   if (method == nullptr) return false;

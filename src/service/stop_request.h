@@ -9,8 +9,8 @@
 namespace zev {
 
 struct StopRequest {
-  std::u16string main_class;   // slash form
-  std::u16string stop_method;  // "Service Stop Method"; empty: System.exit(0)
+  jclass main_class = nullptr;  // a global reference: the class main was called on
+  std::u16string stop_method;   // "Service Stop Method"; empty: System.exit(0)
 };
 
 enum class StopCall {

@@ -19,12 +19,6 @@ std::u16string JavaLauncherName(PathStyle style = kNativePathStyle) {
   return style == PathStyle::kWindows ? u"bin\\java.exe" : u"bin/java";
 }
 
-int32_t FeatureVersionOf(std::string_view text) {
-  JavaVersion version;
-  if (!JavaVersion::Parse(Utf8ToUtf16(text), 0, version)) return 0;
-  return version.parts[0] == 1 ? version.parts[1] : version.parts[0];
-}
-
 bool Names(std::string_view text, std::string_view word) {
   std::string lower(text);
   for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -44,7 +38,7 @@ bool IsHotSpot(std::string_view release_file) {
 
 RuntimeFacts RuntimeFactsOf(std::string_view release_file, bool java_launcher) {
   RuntimeFacts facts;
-  facts.feature_version = FeatureVersionOf(ReleaseFileValue(release_file, "JAVA_VERSION").value_or(""));
+  facts.feature_version = FeatureVersionOf(Utf8ToUtf16(ReleaseFileValue(release_file, "JAVA_VERSION").value_or("")));
   facts.hotspot = IsHotSpot(release_file);
   facts.java_launcher = java_launcher;
   return facts;

@@ -77,4 +77,10 @@ bool JavaVersion::IsOpenBound() const {
   return (first == 0 || first == kOpen) && std::all_of(parts.begin(), parts.end(), [first](int32_t p) { return p == first; });
 }
 
+int32_t FeatureVersionOf(std::u16string_view text) {
+  JavaVersion version;
+  if (!JavaVersion::Parse(text, 0, version)) return 0;
+  return version.parts[0] == 1 ? version.parts[1] : version.parts[0];
+}
+
 }  // namespace zev

@@ -23,6 +23,9 @@ TEST(JvmProgramE2E, ExitCodes) {
       {.name = "System.exit(-1)", .main_class = "zevtest.Exit", .arguments = {"-1"}, .code = -1},
       {.name = "main returns", .main_class = "zevtest.Hello"},
       {.name = "main returns, IBM admitted", .main_class = "zevtest.Hello", .vm_provider = "favor_ibm"},
+      // As java ends: a program that died of an exception did not succeed.
+      {.name = "an exception escaped main", .main_class = "zevtest.Throw", .code = 1},
+      {.name = "the same, IBM admitted", .main_class = "zevtest.Throw", .vm_provider = "any", .code = 1},
       {.name = "System.exit(5) on another thread after main returned", .main_class = "zevtest.Background", .arguments = {"5"}, .code = 5},
       {.name = "the same, IBM admitted", .main_class = "zevtest.Background", .arguments = {"5"}, .vm_provider = "ibm", .code = 5},
       // 259 is what Windows reports for a process that still runs.

@@ -149,13 +149,18 @@ TEST(StartPlanE2E, TheInspectorSaysWhatTheLauncherDoes) {
        .extra = Extra::kNoCreateVmRuntime, .standin_variant = "no_create_vm", .outcome = "failure"},
       // Started outside the service control manager; single instance never applies to one.
       {.name = "a service", .application_lines = "Application Type=service\nSingle Instance=yes", .outcome = "launch"},
+      // Checked with the options, before any VM.
+      {.name = "a main jar that is not there", .keys = {{"Main Class", std::nullopt}, {"Main Jar", "missing.jar"}},
+       .outcome = "failure"},
   };
   for (const Row& row : rows) {
     const JavaLauncher java(
         {.main_class = "zevtest.Hello", .application_lines = row.application_lines, .standin_variant = row.standin_variant});
     // The key the row changes is in the staged INI, so that it can be edited.
     std::string ini = ReadFile(java.Launcher().Ini());
-    if (row.keys.contains("Minimum Version")) ini.insert(ini.find('\n') + 1, "Minimum Version=\n");
+    for (const char* key : {"Minimum Version", "Main Jar"}) {
+      if (row.keys.contains(key)) ini.insert(ini.find('\n') + 1, std::string(key) + "=\n");
+    }
     java.Launcher().WriteIni(EditedIni(ini, row, java.Root()));
     LaunchOptions options = java.Defaults();
     options.working_directory = StageExtra(java, row);

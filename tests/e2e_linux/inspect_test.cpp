@@ -71,6 +71,9 @@ TEST(InspectE2E, WhatItPrintsIsWhatTheLauncherPassesToTheVm) {
     for (const std::string& option : JsonStrings(inspected.out, "jvm_options")) {
       if (option.rfind("-Djava.class.path=", 0) == 0) {
         EXPECT_EQ(option, "-Djava.class.path=" + LineStarting(launched.out, "java.class.path=")) << c.name;
+      } else if (option.rfind("-Dsun.java.command=", 0) == 0) {
+        // The VM keeps sun.java.command out of its input arguments.
+        EXPECT_EQ(option, "-Dsun.java.command=zevtest.Report first") << c.name;
       } else {
         without_class_path.push_back(option);
       }
@@ -104,6 +107,86 @@ TEST(InspectE2E, TheJavaCommandStartsTheSameProgram) {
   for (const char* line :
        {"java.class.path=", "java.library.path=", "ZEV_APP_DIR=", "ZEV_JVM_HOME=", "ZEV_JVM_PATH=", "PATH="}) {
     EXPECT_EQ(LineStarting(by_java.out, line), LineStarting(by_launcher.out, line)) << line;
+  }
+}
+
+// The java command's forms where the INI uses them: -jar for a runnable jar, -p and -m for a
+// module, module options as the launcher joined them. Run as printed, each starts the same
+// program with the same output as the launcher.
+TEST(InspectE2E, TheJavaCommandOfJarsAndModulesStartsTheSameProgram) {
+  struct Case {
+    const char* name;
+    std::string runtime_lines;
+    std::string class_path_lines;
+    std::string command_part;  // what the printed command holds
+  };
+  const Case cases[] = {
+      {"runnable jar", "Main Jar=runnable.jar", "", "-jar "},
+      {"module", "Main Module=app\nVirtual Machine Parameters=--add-opens java.base/java.lang=ALL-UNNAMED",
+       "Module Path=mods", " -p "},
+      {"module and class", "Main Module=app/app.Main", "Module Path=mods/*.jar\nClass Path=" + std::string(ZEV_TEST_JAR),
+       " -m app/app.Main x"},
+      {"class with a jar", "Main Jar=runnable.jar\nMain Class=runnable.Main", "", " runnable.Main x"},
+  };
+  for (const Case& c : cases) {
+    StagedLauncher launcher("tool");
+    fs::copy_file(ZEV_TEST_RUNNABLE_JAR, launcher.Folder() / "runnable.jar");
+    fs::copy(ZEV_TEST_MODULES_DIR, launcher.Folder() / "mods");
+    launcher.WriteIni("[Java Runtime Environment]\nJRE Path=" + kJdk + "/\n" + c.runtime_lines +
+                      "\n[Class Path]\n" + c.class_path_lines + "\n[Application]\nOverride WorkingDir=Yes\n");
+    const ProcessResult inspected = Inspect({launcher.Executable().string(), "x", "y"});
+    ASSERT_EQ(inspected.exit_status, 0) << c.name << inspected.err << inspected.out;
+    const size_t heading = inspected.out.find("== the same start with java\n");
+    ASSERT_NE(heading, std::string::npos) << inspected.out;
+    const size_t start = heading + std::string("== the same start with java\n").size();
+    const std::string command = inspected.out.substr(start, inspected.out.find("\n\n", start) - start);
+    EXPECT_NE(command.find(c.command_part), std::string::npos) << c.name << "\n" << command;
+    const ProcessResult by_java = RunProcess({"/bin/sh", "-c", command});
+    const ProcessResult by_launcher = RunLauncher(launcher, {"x", "y"});
+    EXPECT_EQ(by_java.exit_status, by_launcher.exit_status) << c.name << "\n" << command;
+    EXPECT_EQ(by_java.out, by_launcher.out) << c.name << "\n" << command;
+    EXPECT_EQ(by_java.err, by_launcher.err) << c.name << "\n" << command;
+    EXPECT_NE(by_launcher.out, "") << c.name;
+  }
+}
+
+// Read from the class files and the jar, as the launcher will choose: the main method (Java
+// 25's forms only on a runtime of 25), and the manifest's attributes the runtime applies.
+TEST(InspectE2E, TheMainMethodAndTheManifestFromTheProgramsFiles) {
+  const std::string temurin25 = "/usr/lib/jvm/temurin-25-jdk-amd64";
+  if (!fs::exists(temurin25 + "/release")) GTEST_SKIP() << "Temurin 25 is not installed";
+  struct Case {
+    std::string runtime;
+    std::string runtime_lines;
+    std::string main_method;
+    std::vector<std::string> manifest{};
+  };
+  const std::vector<std::string> manifest = {"Main-Class: runnable.Main", "Launcher-Agent-Class: runnable.Agent",
+                                             "Add-Opens: java.base/java.lang", "Enable-Native-Access: ALL-UNNAMED"};
+  const std::string none = "none declared by the class or its superclasses (the runtime then reports that it has no main method it "
+                           "can call, unless an interface of it gives a default main, which the inspector does not read)";
+  const Case cases[] = {
+      {temurin25, "Main Class=modern.Inherited", "instance main(String[]) of modern.Base"},
+      {temurin25, "Main Class=modern.PrivateStatic", "instance main() of modern.PrivateStatic"},
+      {temurin25, "Main Class=modern.Preferred", "instance main(String[]) of modern.Preferred"},
+      {temurin25, "Main Class=modern.StaticNoArguments", "static main() of modern.StaticNoArguments"},
+      {kJdk, "Main Class=modern.InstanceNoArguments", none},
+      {kJdk, "Main Class=modern.PrivateStatic", none},
+      {kJdk, "Main Class=zevtest.Arguments", "static main(String[]) of zevtest.Arguments"},
+      {kJdk, "Main Jar=runnable.jar", "static main(String[]) of runnable.Main", manifest},
+      {kJdk, "Main Jar=runnable.jar\nMain Class=runnable.Main", "static main(String[]) of runnable.Main", manifest},
+      {kJdk, "Main Module=app/app.Main", "static main(String[]) of app.Main"},
+      {kJdk, "Main Module=app", ""},  // the descriptor's class is the runtime's to find
+  };
+  for (const Case& c : cases) {
+    StagedLauncher launcher("tool");
+    fs::copy_file(ZEV_TEST_RUNNABLE_JAR, launcher.Folder() / "runnable.jar");
+    fs::copy(ZEV_TEST_MODULES_DIR, launcher.Folder() / "mods");
+    launcher.WriteIni("[Java Runtime Environment]\nJRE Path=" + c.runtime + "/\n" + c.runtime_lines +
+                      "\n[Class Path]\nModule Path=mods\nClass Path=" + std::string(ZEV_TEST_JAR) + "\n");
+    const ProcessResult json = Inspect({"--json", launcher.Executable().string()});
+    EXPECT_EQ(JsonString(json.out, "main_method"), c.main_method) << c.runtime_lines << "\n" << json.out;
+    EXPECT_EQ(JsonStrings(json.out, "manifest"), c.manifest) << c.runtime_lines;
   }
 }
 

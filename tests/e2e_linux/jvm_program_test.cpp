@@ -118,10 +118,11 @@ TEST(JvmProgramE2E, ALauncherInAFolderNamedInAnotherEncodingFindsItsIniAndRuntim
   EXPECT_EQ(result.out, "Hello\n");
 }
 
-TEST(JvmProgramE2E, EscapedExceptionIsDescribedAndEndsWithZeroWithoutFailureCheck) {
+// As java ends: the failure is not reported as success.
+TEST(JvmProgramE2E, EscapedExceptionIsDescribedAndEndsWithOneWithoutFailureCheck) {
   const JavaLauncher java({.main_class = "zevtest.Throw"});
   const LaunchResult result = java.Run();
-  EXPECT_EQ(result.exit_code, 0u);
+  EXPECT_EQ(result.exit_code, 1u);
   EXPECT_EQ(result.err,
             "Exception in thread \"main\" java.lang.IllegalStateException: Fehler \xC3\xA4\xC3\xB6\xC3\xBC \xE2\x9C\x93 "
             "\xE4\xBE\x8B\xE5\xA4\x96\n\tat zevtest.Throw.main(Throw.java:7)\n");

@@ -50,7 +50,12 @@ TEST(InspectWinE2E, ItPrintsWhatTheLauncherGivesTheRuntime) {
   const std::string record = launch.Record();
   // The options between the message hook and the exit hooks, as the runtime recorded them.
   std::vector<std::string> given;
-  for (const std::string& option : Lines(record, "option ", " extra=null")) given.push_back(option);
+  for (const std::string& option : Lines(record, "option ", " extra=null")) {
+    // sun.java.command carries the arguments, whose non-ASCII letters the record holds in
+    // the ANSI code page and the report in UTF-8: its ASCII start is compared below.
+    if (option.rfind("-Dsun.java.command=", 0) != 0) given.push_back(option);
+  }
+  EXPECT_NE(json.find("\"-Dsun.java.command=zevtest.Arguments plain with space "), std::string::npos) << json;
   for (const std::string& option : given) {
     std::string escaped;
     for (char c : option) escaped += c == '\\' ? std::string("\\\\") : c == '"' ? std::string("\\\"") : std::string(1, c);

@@ -20,7 +20,10 @@ TEST(JvmHostE2E, TheRuntimeGetsTheOptionsWithTheHooksAndMainTheArguments) {
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind("stdout: ", 0) != 0) record += line + "\n";
   }
-  EXPECT_TRUE(RecordHas(record, "option -Xmx64m extra=null\noption abort extra=set\noption exit extra=set\n")) << record;
+  // sun.java.command names the program as java would, after the configured options.
+  EXPECT_TRUE(RecordHas(record, "option -Xmx64m extra=null\noption -Dsun.java.command=zevtest.Arguments plain with space "))
+      << record;
+  EXPECT_TRUE(RecordHas(record, " extra=null\noption abort extra=set\noption exit extra=set\n")) << record;
   EXPECT_TRUE(RecordHas(record, "checkAndLoadMain zevtest.Arguments mode=1 stderr=1\n")) << record;
   EXPECT_TRUE(RecordHas(record, "main zevtest/Arguments count=4 thread=main\nargument [plain]\nargument [with space]\n"
                                 "argument [\xC3\xA4\xC3\xB6\xC3\xBC\xE2\x9C\x93\xE4\xBE\x8B]\nargument []\n"))
@@ -175,12 +178,14 @@ const std::wstring kTrace =
     L"java.lang.IllegalStateException: Fehler \u00e4\u00f6\u00fc \u2713 \u4f8b\u5916\r\n"
     L"\tat zevtest.Throw.main(Throw.java:7)\r\n";
 
-TEST(JvmHostE2E, ExceptionDialogShowsTheTraceIgnoreGivesZeroStopGivesMinusOne) {
+// Ignore lets the program carry on, and once it has ended the launcher ends with 1, as java
+// does after an escaped exception; Stop ends it through System.exit(-1).
+TEST(JvmHostE2E, ExceptionDialogShowsTheTraceIgnoreGivesOneStopGivesMinusOne) {
   struct Case {
     int button;
     uint32_t exit_code;
   };
-  for (const Case& c : {Case{IDOK, 0u}, Case{IDCANCEL, 0xFFFFFFFFu}}) {
+  for (const Case& c : {Case{IDOK, 1u}, Case{IDCANCEL, 0xFFFFFFFFu}}) {
     StandinLaunch launch("zevtest.Throw", "full", "", "Failure Check=yes");
     const DialogSeen seen = AnswerDialog(launch.Start(), 208, c.button, c.button == IDOK ? "java-exception.bmp" : nullptr);
     EXPECT_EQ(seen.title, L"Java Exception");
@@ -195,9 +200,9 @@ TEST(JvmHostE2E, ExceptionDialogShowsTheTraceIgnoreGivesZeroStopGivesMinusOne) {
   }
 }
 
-TEST(JvmHostE2E, NoDialogWithoutFailureCheck) {
+TEST(JvmHostE2E, NoDialogWithoutFailureCheckAndExitCodeOne) {
   StandinLaunch launch("zevtest.Throw");
-  EXPECT_EQ(launch.Run(), std::optional<uint32_t>(0u));
+  EXPECT_EQ(launch.Run(), std::optional<uint32_t>(1u));
   EXPECT_TRUE(RecordHas(launch.Record(), "DetachCurrentThread main\nstderr: Exception in thread \"main\" "))
       << launch.Record();
 }

@@ -71,7 +71,7 @@ TEST(SplashE2E, ExceptionEscapingMainClosesTheSplashBeforeTheDialog) {
   SaveScreenshot(ScreenshotFolder() / "splash-gone-before-exception.bmp");
   PressButton(dialog, IDOK);  // Ignore
   ASSERT_TRUE(process.Wait(30000));
-  EXPECT_EQ(process.ExitCode(), 0u);
+  EXPECT_EQ(process.ExitCode(), 1u) << "the program failed, and the exit code says so";
 }
 
 std::string NativeCalls(const std::string& image) {

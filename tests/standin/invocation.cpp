@@ -99,9 +99,12 @@ jint JNICALL GetEnv(JavaVM*, void** penv, jint) {
   return JNI_OK;
 }
 
-// The options a VM of this kind accepts; anything else is rejected as a real VM does.
+// The options a VM of this kind accepts; anything else is rejected as a real VM does. The
+// module options only as one word, with their value after '='.
 bool Accepted(const std::string& option) {
-  for (const char* prefix : {"-D", "-Xmx", "-Xms", "-Xss", "-ea", "-da", "-verbose"}) {
+  for (const char* prefix : {"-D", "-Xmx", "-Xms", "-Xss", "-ea", "-da", "-verbose", "--add-opens=", "--add-exports=",
+                             "--add-reads=", "--add-modules=", "--limit-modules=", "--patch-module=", "--module-path=",
+                             "--upgrade-module-path=", "--enable-native-access="}) {
     if (option.rfind(prefix, 0) == 0) return true;
   }
   return option == "exit" || option == "abort" || option == "vfprintf" || AcceptSharingOption(option);
@@ -135,6 +138,7 @@ jint ReadOptions(const JavaVMInitArgs* arguments) {
     Record("option " + option + (entry.extraInfo ? " extra=set" : " extra=null"));
     if (option == "exit") exit_hook = reinterpret_cast<void(JNICALL*)(jint)>(entry.extraInfo);
     if (option == "abort") abort_hook = reinterpret_cast<void(JNICALL*)()>(entry.extraInfo);
+    if (option.rfind("-Djdk.module.main=", 0) == 0) MainModule() = option.substr(18);
     if (option == "vfprintf") vfprintf_hook = reinterpret_cast<jint(JNICALL*)(FILE*, const char*, va_list)>(entry.extraInfo);
     if (!Accepted(option) && !arguments->ignoreUnrecognized) {
       // A VM reports a bad option while it reads it: a hook given after it hears nothing.

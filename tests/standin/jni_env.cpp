@@ -99,6 +99,20 @@ jmethodID JNICALL GetStaticMethodID(JNIEnv*, jclass klass, const char* name, con
   return LookUp(klass, name, signature, true);
 }
 
+// The reflected form of a method (java/lang/reflect/Method) or constructor (Constructor),
+// whose getModifiers tells what JNI's lookups do not look at.
+jobject JNICALL ToReflectedMethod(JNIEnv*, jclass, jmethodID id, jboolean) {
+  auto* method = reinterpret_cast<Method*>(id);
+  if (method == nullptr) {
+    ThrowNew("java/lang/NullPointerException", u"method id");
+    return nullptr;
+  }
+  Object* reflected =
+      NewObjectOf(FindClassNamed(method->name == "<init>" ? "java/lang/reflect/Constructor" : "java/lang/reflect/Method"));
+  reflected->reflected = method;
+  return Ref(reflected);
+}
+
 // --- calls ---------------------------------------------------------------------------------------------
 
 jobject JNICALL NewObjectV(JNIEnv*, jclass klass, jmethodID id, va_list list) {
@@ -312,6 +326,7 @@ JNINativeInterface_ BuildTable() {
   table.IsInstanceOf = IsInstanceOf;
   table.GetMethodID = GetMethodID;
   table.GetStaticMethodID = GetStaticMethodID;
+  table.ToReflectedMethod = ToReflectedMethod;
   table.GetStaticFieldID = GetStaticFieldID;
   table.GetStaticObjectField = GetStaticObjectField;
   table.NewObject = NewObject;

@@ -145,9 +145,17 @@ void RegisterSystem() {
                   SetSystemErr(Arg(arguments, 0));
                   return Void();
                 }},
-               {"exit", "(I)V", true, [](Object*, const Arguments& arguments) -> jvalue {
+               {"exit", "(I)V", true,
+                [](Object*, const Arguments& arguments) -> jvalue {
                   Record("System.exit " + std::to_string(arguments[0].i));
                   ExitVm(arguments[0].i);
+                }},
+               {"getProperty", "(Ljava/lang/String;)Ljava/lang/String;", true,
+                [](Object*, const Arguments& arguments) {
+                  const std::u16string key = StringText(Arg(arguments, 0));
+                  Record("System.getProperty " + Utf8(key));
+                  return Reference(key == u"java.specification.version" ? NewString(Utf16(SpecificationVersion()))
+                                                                        : nullptr);
                 }}});
   SetSystemOut(NewPrintStreamOver(std::make_shared<ConsoleSink>(STD_OUTPUT_HANDLE, "stdout")));
   SetSystemErr(NewPrintStreamOver(std::make_shared<ConsoleSink>(STD_ERROR_HANDLE, "stderr")));
@@ -174,6 +182,7 @@ void RegisterThrowables() {
   DefineThrowable("java/lang/NoSuchMethodError", "java/lang/LinkageError");
   DefineThrowable("java/lang/VirtualMachineError", "java/lang/Error");
   DefineThrowable("java/lang/OutOfMemoryError", "java/lang/VirtualMachineError");
+  DefineThrowable("java/lang/InternalError", "java/lang/VirtualMachineError");
 }
 
 // ZEV_STANDIN_REPORT_SIZE=n puts n more bytes in front of the report, so a test can see
@@ -188,23 +197,60 @@ void RegisterThrowables() {
   ExitVm(1);
 }
 
-// LauncherHelper.checkAndLoadMain as the JDK's behaves: the class by its dotted name, and
-// for a missing class or a class without main the JDK's report and System.exit(1).
+// The Main-Class a runnable jar's manifest names, read from the file's bytes (the tests'
+// jars hold their manifest uncompressed, or are the manifest's text alone); empty when none.
+std::string ManifestMainClass(const std::u16string& jar) {
+  HANDLE file = ::CreateFileW(reinterpret_cast<const wchar_t*>(jar.c_str()), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  std::string bytes(64 * 1024, '\0');
+  DWORD read = 0;
+  ::ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+  ::CloseHandle(file);
+  bytes.resize(read);
+  const size_t at = bytes.find("Main-Class: ");
+  if (at == std::string::npos) return {};
+  const size_t start = at + 12;
+  return bytes.substr(start, bytes.find_first_of("\r\n", start) - start);
+}
+
+// The main class each module of the stand-in's module path names in its descriptor.
+std::string DescriptorMainClass(const std::string& module) { return module == "app" ? "app.Main" : ""; }
+
+// What checkAndLoadMain's mode names the main class by: the class itself (1), a jar whose
+// manifest names it (2), module[/class] (3, of the module the boot layer has as its root).
+std::string MainClassOf(jint mode, const std::u16string& what) {
+  if (mode == 2) return ManifestMainClass(what);
+  if (mode != 3) return Utf8(what);
+  const std::string text = Utf8(what);
+  const std::string module = text.substr(0, text.find('/'));
+  if (module != MainModule()) {
+    ThrowNew("java/lang/InternalError", Utf16("Module " + module + " not in boot Layer"));
+    return {};
+  }
+  return text.find('/') == std::string::npos ? DescriptorMainClass(module) : text.substr(text.find('/') + 1);
+}
+
+// LauncherHelper.checkAndLoadMain as the JDK's behaves: the class by its dotted name, from a
+// jar's manifest or from a module, and for a missing class or a class without a main the
+// stand-in's release starts the JDK's report and System.exit(1).
 jvalue CheckAndLoadMain(Object*, const Arguments& arguments) {
   const std::u16string what = StringText(Arg(arguments, 2));
   Record("checkAndLoadMain " + Utf8(what) + " mode=" + std::to_string(arguments[1].i) +
          " stderr=" + std::to_string(arguments[0].z));
-  std::string name = Utf8(what);
+  std::string name = MainClassOf(arguments[1].i, what);
+  if (PendingException() != nullptr) return Reference(nullptr);
+  const std::u16string dotted = Utf16(name);
   for (char& c : name) {
     if (c == '.') c = '/';
   }
   Class* klass = name.find('/', 0) == 0 || name.empty() ? nullptr : FindClassNamed(name);
   if (klass == nullptr) {
-    AbortLaunch(u"Error: Could not find or load main class " + what + u"\r\nCaused by: java.lang.ClassNotFoundException: " +
-                what + u"\r\n");
+    AbortLaunch(u"Error: Could not find or load main class " + dotted + u"\r\nCaused by: java.lang.ClassNotFoundException: " +
+                dotted + u"\r\n");
   }
-  if (FindMethod(klass, "main", "([Ljava/lang/String;)V", true) == nullptr) {
-    AbortLaunch(u"Error: Main method not found in class " + what +
+  if (LaunchableMain(klass) == nullptr) {
+    AbortLaunch(u"Error: Main method not found in class " + dotted +
                 u", please define the main method as:\r\n   public static void main(String[] args)\r\n"
                 u"or a JavaFX application class must extend javafx.application.Application\r\n");
   }
@@ -229,6 +275,11 @@ jvalue ConstructString(Object* self, const Arguments& arguments) {
 
 }  // namespace
 
+std::string& MainModule() {
+  static std::string module;
+  return module;
+}
+
 void RegisterLibraryClasses() {
   DefineClass("java/lang/Object", "", {});
   DefineClass("java/lang/Class", "java/lang/Object", {});
@@ -238,6 +289,14 @@ void RegisterLibraryClasses() {
   RegisterStreams();
   RegisterThrowables();
   RegisterSystem();
+  const Method get_modifiers{"getModifiers", "()I", false, [](Object* self, const Arguments&) {
+    jvalue value{};
+    value.i = self->reflected->access | (self->reflected->is_static ? 0x0008 : 0);
+    return value;
+  }};
+  DefineClass("java/lang/reflect/Executable", "java/lang/Object", {});
+  DefineClass("java/lang/reflect/Method", "java/lang/reflect/Executable", {get_modifiers});
+  DefineClass("java/lang/reflect/Constructor", "java/lang/reflect/Executable", {get_modifiers});
   DefineClass("sun/launcher/LauncherHelper", "java/lang/Object",
               {{"checkAndLoadMain", "(ZILjava/lang/String;)Ljava/lang/Class;", true, CheckAndLoadMain}});
 }

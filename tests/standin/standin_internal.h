@@ -25,6 +25,9 @@ int FeatureVersion();
 bool AcceptSharingOption(const std::string& option);
 void WriteArchiveAtExit();
 
+// The module the options made the boot layer's root (-Djdk.module.main=); empty for none.
+std::string& MainModule();
+
 // The parameter kinds of a method signature: one letter per parameter (L for any reference).
 std::string ParameterKinds(const std::string& signature);
 

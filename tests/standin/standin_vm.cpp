@@ -7,6 +7,8 @@
 #include <mutex>
 #include <thread>
 
+#include "standin_internal.h"
+
 namespace standin {
 
 namespace {
@@ -102,9 +104,31 @@ Method* FindMethod(Class* klass, const std::string& name, const std::string& sig
     for (auto& method : c->methods) {
       if (method->name == name && method->signature == signature && method->is_static == is_static) return method.get();
     }
-    if (is_static) break;  // static methods are looked up in the class itself
+    if (is_static || name == "<init>") break;  // constructors and static methods: the class itself
   }
   return nullptr;
+}
+
+Method* LaunchableMain(Class* klass) {
+  if (FeatureVersion() < 25) {
+    // Class.getMethod: public methods only.
+    Method* method = FindMethod(klass, "main", "([Ljava/lang/String;)V", true);
+    return method != nullptr && method->access == kPublic ? method : nullptr;
+  }
+  for (const char* signature : {"([Ljava/lang/String;)V", "()V"}) {
+    for (const bool is_static : {true, false}) {
+      Method* method = FindMethod(klass, "main", signature, is_static);
+      if (method != nullptr && method->access != kPrivate) return method;
+      if (method != nullptr) break;
+    }
+  }
+  return nullptr;
+}
+
+std::string SpecificationVersion() {
+  const int version = FeatureVersion();
+  if (version == 0) return "17";
+  return version < 9 ? "1." + std::to_string(version) : std::to_string(version);
 }
 
 Object* NewObjectOf(Class* klass) {

@@ -5,7 +5,10 @@
 // launcher depends on it, it behaves as a real VM does: System.exit runs the exit hook and
 // ends the process with the code, DestroyJavaVM waits for the program's non-daemon
 // threads, FileOutputStream truncates or appends, ExceptionDescribe prints to the current
-// System.err, and checkAndLoadMain reports a missing class or main and exits with 1.
+// System.err, and checkAndLoadMain reports a missing class or main and exits with 1. From
+// the release file of its runtime folder it learns its version (java.specification.version,
+// and with 25 the main methods of Java 25: instance and parameterless ones, chosen by their
+// modifiers through reflection).
 //
 // Everything the runtime is given is recorded, one line per event, in the file named by
 // the option -Dzev.standin.record=<path> or else by the environment variable
@@ -24,6 +27,7 @@
 namespace standin {
 
 struct Class;
+struct Method;
 
 // Where a stream's bytes go: a file, a byte buffer, the process's console handles.
 class Sink {
@@ -44,11 +48,18 @@ struct Object {
   std::shared_ptr<std::string> buffer;   // ByteArrayOutputStream
   std::u16string message;                // Throwable
   std::vector<std::string> frames;       // Throwable: "zevtest.Throw.main(Throw.java)"
+  Method* reflected = nullptr;           // java/lang/reflect/Method and Constructor
 };
 
 // Arguments of a call, as the method's signature lists them.
 using Arguments = std::vector<jvalue>;
 using MethodBody = std::function<jvalue(Object* self, const Arguments& arguments)>;
+
+// java.lang.reflect.Modifier's bits the launcher reads (static comes from is_static).
+constexpr int kPublic = 0x0001;
+constexpr int kPrivate = 0x0002;
+constexpr int kProtected = 0x0004;
+constexpr int kPackagePrivate = 0;
 
 struct Method {
   std::string name;
@@ -56,6 +67,7 @@ struct Method {
   bool is_static = false;
   MethodBody body;
   Class* owner = nullptr;
+  int access = kPublic;  // kPublic, kPrivate, kProtected or kPackagePrivate
 };
 
 struct Class : Object {
@@ -70,7 +82,18 @@ struct Class : Object {
 Class* FindClassNamed(const std::string& name);
 // Defines a class (once) with its methods; `super` by name, empty for none.
 Class* DefineClass(const std::string& name, const std::string& super, std::vector<Method> methods);
+// As JNI finds a method: in the class or, except for constructors and static methods, the
+// classes above it; access is not looked at.
 Method* FindMethod(Class* klass, const std::string& name, const std::string& signature, bool is_static);
+
+// The main method the java command of the stand-in's release would start, as the runtime's
+// launcher helper checks for it: before 25 a public static main(String[]); from 25 a non-private
+// main(String[]), else a non-private main(), static or not, inherited ones included.
+Method* LaunchableMain(Class* klass);
+
+// java.specification.version of the stand-in: the release file's version ("25", "1.8"), or
+// "17" for a runtime folder without one.
+std::string SpecificationVersion();
 
 Object* NewObjectOf(Class* klass);
 Object* NewString(const std::u16string& text);

@@ -214,6 +214,66 @@ void RegisterServiceClasses() {
                                }}});
 }
 
+// --- the main methods of Java 25: what tests/java/modern does --------------------------------
+// Each main records "main <class> <form>" and prints what its Java counterpart prints.
+
+Method ModernMain(const std::string& name, const std::string& form, bool is_static, bool takes_arguments, int access) {
+  return {"main", takes_arguments ? kMainSignature : "()V", is_static,
+          [name, form, takes_arguments](Object* self, const Arguments& arguments) {
+            const std::vector<std::u16string> texts = takes_arguments ? ArgumentTexts(arguments) : std::vector<std::u16string>{};
+            Record("main " + name + " " + form + " count=" + std::to_string(texts.size()) +
+                   (self ? " on " + self->klass->name : ""));
+            std::u16string line = Utf16(form);
+            for (const std::u16string& text : texts) line += u" " + text;
+            Println(SystemOut(), line);
+            return jvalue{};
+          },
+          nullptr, access};
+}
+
+Method Constructor(int access = kPackagePrivate, bool throws = false) {
+  return {"<init>", "()V", false,
+          [throws](Object* self, const Arguments&) {
+            Record("constructor " + self->klass->name);
+            if (throws) ThrowNew("java/lang/IllegalStateException", u"constructor fails");
+            return jvalue{};
+          },
+          nullptr, access};
+}
+
+void RegisterModernClasses() {
+  DefineClass("modern/StaticNoArguments", "java/lang/Object",
+              {ModernMain("modern/StaticNoArguments", "static main()", true, false, kPackagePrivate)});
+  DefineClass("modern/InstanceNoArguments", "java/lang/Object",
+              {Constructor(kPublic), ModernMain("modern/InstanceNoArguments", "instance main()", false, false, kPackagePrivate)});
+  DefineClass("modern/InstanceArguments", "java/lang/Object",
+              {Constructor(kPublic),
+               ModernMain("modern/InstanceArguments", "instance main(String[])", false, true, kPackagePrivate)});
+  DefineClass("modern/Preferred", "java/lang/Object",
+              {Constructor(kPublic), ModernMain("modern/Preferred", "static main()", true, false, kPackagePrivate),
+               ModernMain("modern/Preferred", "instance main(String[])", false, true, kPackagePrivate)});
+  DefineClass("modern/Base", "java/lang/Object",
+              {Constructor(kPublic), ModernMain("modern/Base", "inherited main(String[])", false, true, kProtected)});
+  DefineClass("modern/Inherited", "modern/Base", {Constructor(kPublic)});
+  DefineClass("modern/PrivateStatic", "java/lang/Object",
+              {Constructor(kPublic),
+               ModernMain("modern/PrivateStatic", "private static main(String[])", true, true, kPrivate),
+               ModernMain("modern/PrivateStatic", "instance main()", false, false, kPackagePrivate)});
+  DefineClass("modern/ThrowingConstructor", "java/lang/Object",
+              {Constructor(kPackagePrivate, true),
+               ModernMain("modern/ThrowingConstructor", "instance main()", false, false, kPackagePrivate)});
+  DefineClass("modern/PrivateConstructor", "java/lang/Object",
+              {Constructor(kPrivate), ModernMain("modern/PrivateConstructor", "instance main()", false, false, kPackagePrivate)});
+}
+
+// The modular application of tests/java/modules: app.Main, the class its descriptor names,
+// and app.Instance, a single-instance program as instance/VoidForm is.
+void RegisterModuleClasses() {
+  DefineMain("app/Main", Arguments_);
+  DefineClass("app/Instance", "java/lang/Object",
+              {InstanceMain(), {"secondaryMain", "([Ljava/lang/String;)V", true, VoidSecondaryMain}});
+}
+
 }  // namespace
 
 void RegisterTestClasses() {
@@ -229,6 +289,8 @@ void RegisterTestClasses() {
   DefineMain("zevlaunch/sample/SampleApp", Arguments_);
   DefineClass("zevtest/NoMain", "java/lang/Object", {{"notMain", "([Ljava/lang/String;)I", true, nullptr}});
   RegisterInstanceClasses();
+  RegisterModernClasses();
+  RegisterModuleClasses();
   RegisterServiceClasses();
 }
 

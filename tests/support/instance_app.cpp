@@ -59,7 +59,11 @@ LaunchResult InstanceApp::StopFirst(int code) {
 }
 
 void InstanceApp::Stop(const std::string& word) const {
-  if (!fs::exists(File("stop"))) WriteFile(File("stop"), word);
+  if (fs::exists(File("stop"))) return;
+  // Written beside and renamed into place: the programs read the file as soon as it
+  // exists, and must never find it still empty.
+  WriteFile(File("stop.new"), word);
+  fs::rename(File("stop.new"), File("stop"));
 }
 
 LaunchResult InstanceApp::FirstResult() {

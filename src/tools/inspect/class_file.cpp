@@ -133,52 +133,134 @@ std::optional<std::string> FindClassFile(std::u16string_view class_path, std::u1
   return std::nullopt;
 }
 
-std::optional<bool> HasSecondaryMain(std::string_view class_file) {
-  return HasStaticMethod(class_file, "secondaryMain", {"([Ljava/lang/String;)V", "([Ljava/lang/String;)I"});
+namespace {
+
+// A class file's members as far as the inspector needs them: every method's access flags,
+// name and descriptor, and the name of the class it extends.
+struct ClassMembers {
+  struct Member {
+    uint16_t access = 0;
+    std::string_view name;
+    std::string_view descriptor;
+  };
+  std::string_view super_class;
+  std::vector<Member> methods;
+};
+
+// The constant pool: the text of each Utf8 entry and the name index of each Class entry.
+struct ConstantPool {
+  std::vector<std::string_view> texts;
+  std::vector<uint32_t> class_names;
+  std::string_view Text(uint32_t index) const { return index < texts.size() ? texts[index] : std::string_view(); }
+  std::string_view ClassName(uint32_t index) const { return index < class_names.size() ? Text(class_names[index]) : ""; }
+};
+
+bool ReadConstantPool(Bytes& bytes, ConstantPool& pool) {
+  const uint32_t pool_size = bytes.Big(2);
+  pool.texts.assign(pool_size, {});
+  pool.class_names.assign(pool_size, 0);
+  for (uint32_t i = 1; i < pool_size && !bytes.Failed(); ++i) {
+    switch (bytes.Big(1)) {
+      case 1: pool.texts[i] = bytes.Next(bytes.Big(2)); break;         // Utf8
+      case 7: pool.class_names[i] = bytes.Big(2); break;                // Class
+      case 5: case 6: bytes.Next(8); ++i; break;                        // Long, Double: two slots
+      case 8: case 16: case 19: case 20: bytes.Next(2); break;          // String, MethodType, Module, Package
+      case 15: bytes.Next(3); break;                                    // MethodHandle
+      case 3: case 4: case 9: case 10: case 11: case 12: case 17: case 18: bytes.Next(4); break;
+      default: return false;
+    }
+  }
+  return !bytes.Failed();
 }
 
-std::optional<bool> HasStaticMethod(std::string_view class_file, std::string_view method_name,
-                                    std::initializer_list<std::string_view> descriptors) {
+std::optional<ClassMembers> ReadClassMembers(std::string_view class_file, ConstantPool& pool) {
   Bytes bytes(class_file);
   if (bytes.Big(4) != 0xCAFEBABE) return std::nullopt;
   bytes.Big(4);  // the version
-  const uint32_t pool_size = bytes.Big(2);
-  std::vector<std::string_view> texts(pool_size);
-  for (uint32_t i = 1; i < pool_size && !bytes.Failed(); ++i) {
-    switch (bytes.Big(1)) {
-      case 1: texts[i] = bytes.Next(bytes.Big(2)); break;               // Utf8
-      case 5: case 6: bytes.Next(8); ++i; break;                         // Long, Double: two slots
-      case 7: case 8: case 16: case 19: case 20: bytes.Next(2); break;   // Class, String, MethodType, Module, Package
-      case 15: bytes.Next(3); break;                                     // MethodHandle
-      case 3: case 4: case 9: case 10: case 11: case 12: case 17: case 18: bytes.Next(4); break;
-      default: return std::nullopt;
-    }
-  }
-  bytes.Next(6);  // access flags, this class, super class
+  if (!ReadConstantPool(bytes, pool)) return std::nullopt;
+  ClassMembers members;
+  bytes.Next(4);  // access flags, this class
+  members.super_class = pool.ClassName(bytes.Big(2));
   bytes.Next(2 * size_t{bytes.Big(2)});  // interfaces
-  const auto member = [&](bool& found) {
-    const uint32_t access = bytes.Big(2);
-    const uint32_t name = bytes.Big(2);
-    const uint32_t descriptor = bytes.Big(2);
-    const auto text = [&](uint32_t index) { return index < texts.size() ? texts[index] : std::string_view(); };
-    const auto declared = [&] {
-      for (std::string_view wanted : descriptors) {
-        if (text(descriptor) == wanted) return true;
-      }
-      return false;
-    };
-    found = found || ((access & 0x0008) != 0 && text(name) == method_name && declared());
+  const auto member = [&](std::vector<ClassMembers::Member>* into) {
+    ClassMembers::Member read;
+    read.access = static_cast<uint16_t>(bytes.Big(2));
+    read.name = pool.Text(bytes.Big(2));
+    read.descriptor = pool.Text(bytes.Big(2));
     for (uint32_t attributes = bytes.Big(2); attributes > 0 && !bytes.Failed(); --attributes) {
       bytes.Next(2);
       bytes.Next(bytes.Big(4));
     }
+    if (into) into->push_back(read);
   };
-  bool found = false;
-  bool field_found = false;  // fields are read past, never counted
-  for (uint32_t fields = bytes.Big(2); fields > 0 && !bytes.Failed(); --fields) member(field_found);
-  for (uint32_t methods = bytes.Big(2); methods > 0 && !bytes.Failed(); --methods) member(found);
+  for (uint32_t fields = bytes.Big(2); fields > 0 && !bytes.Failed(); --fields) member(nullptr);
+  for (uint32_t methods = bytes.Big(2); methods > 0 && !bytes.Failed(); --methods) member(&members.methods);
   if (bytes.Failed()) return std::nullopt;
-  return found;
+  return members;
+}
+
+// The attribute lines of a manifest's main section, continuation lines (starting with a
+// blank) joined to the line before.
+std::vector<std::string> ManifestLines(std::string_view manifest) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < manifest.size()) {
+    size_t end = manifest.find_first_of("\r\n", at);
+    if (end == std::string_view::npos) end = manifest.size();
+    const std::string_view line = manifest.substr(at, end - at);
+    at = end + (manifest.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    if (line.empty()) break;  // the main section ends at the first empty line
+    if (line[0] == ' ' && !lines.empty()) {
+      lines.back() += line.substr(1);
+    } else {
+      lines.emplace_back(line);
+    }
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::optional<bool> HasStaticMethod(std::string_view class_file, std::string_view name,
+                                    std::initializer_list<std::string_view> descriptors) {
+  ConstantPool pool;
+  const std::optional<ClassMembers> members = ReadClassMembers(class_file, pool);
+  if (!members) return std::nullopt;
+  for (const ClassMembers::Member& method : members->methods) {
+    if ((method.access & 0x0008) == 0 || method.name != name) continue;
+    for (std::string_view descriptor : descriptors) {
+      if (method.descriptor == descriptor) return true;
+    }
+  }
+  return false;
+}
+
+std::optional<bool> HasSecondaryMain(std::string_view class_file) {
+  return HasStaticMethod(class_file, "secondaryMain", {"([Ljava/lang/String;)V", "([Ljava/lang/String;)I"});
+}
+
+std::optional<DeclaredMains> ReadDeclaredMains(std::string_view class_file) {
+  ConstantPool pool;
+  const std::optional<ClassMembers> members = ReadClassMembers(class_file, pool);
+  if (!members) return std::nullopt;
+  DeclaredMains declared;
+  declared.super_class = std::string(members->super_class);
+  for (const ClassMembers::Member& method : members->methods) {
+    if (method.name == "main") declared.mains.push_back({method.access, std::string(method.descriptor)});
+  }
+  return declared;
+}
+
+std::optional<std::vector<std::pair<std::string, std::string>>> ManifestAttributes(std::u16string_view jar) {
+  const std::optional<std::string> archive = os::ReadFileStart(jar, kArchiveLimit);
+  const std::optional<std::string> manifest = archive ? ZipEntry(*archive, "META-INF/MANIFEST.MF") : std::nullopt;
+  if (!manifest) return std::nullopt;
+  std::vector<std::pair<std::string, std::string>> attributes;
+  for (const std::string& line : ManifestLines(*manifest)) {
+    const size_t colon = line.find(": ");
+    if (colon != std::string::npos) attributes.emplace_back(line.substr(0, colon), line.substr(colon + 2));
+  }
+  return attributes;
 }
 
 }  // namespace zev::inspect

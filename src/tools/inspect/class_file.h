@@ -3,10 +3,13 @@
 // the inspector does, to give advice the launcher cannot (a single-instance application
 // without secondaryMain).
 #pragma once
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace zev::inspect {
 
@@ -29,5 +32,23 @@ std::optional<bool> HasStaticMethod(std::string_view class_file, std::string_vie
 // signature, ([Ljava/lang/String;)V or ([Ljava/lang/String;)I. Nothing when the bytes are no
 // class file it can read.
 std::optional<bool> HasSecondaryMain(std::string_view class_file);
+
+// The methods named main a class file declares, with their access flags and descriptors, and
+// the class it extends (slash form; empty for one without). Nothing when the bytes are no
+// class file it can read.
+struct DeclaredMains {
+  struct Main {
+    uint16_t access = 0;
+    std::string descriptor;
+  };
+  std::string super_class;
+  std::vector<Main> mains;
+};
+std::optional<DeclaredMains> ReadDeclaredMains(std::string_view class_file);
+
+// The main section of the META-INF/MANIFEST.MF of the jar at `jar`: each attribute's name
+// and value, in order, continuation lines joined. Nothing when the jar cannot be read or
+// has no manifest.
+std::optional<std::vector<std::pair<std::string, std::string>>> ManifestAttributes(std::u16string_view jar);
 
 }  // namespace zev::inspect

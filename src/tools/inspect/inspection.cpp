@@ -1,11 +1,16 @@
 #include "tools/inspect/inspection.h"
 
+#include <algorithm>
+
 #include "config/ini_keys.h"
+#include "config/launch_target.h"
 #include "config/launcher_configuration.h"
 #include "config/per_user_settings.h"
 #include "config/settings_readers.h"
 #include "instance/single_instance.h"
+#include "jvm/java_entry.h"
 #include "jvm/output_redirection.h"
+#include "options/class_path.h"
 #include "options/jvm_options.h"
 #include "options/library_path.h"
 #include "os/environment.h"
@@ -16,18 +21,22 @@
 #include "os/text.h"
 #include "runtime/discovery.h"
 #include "runtime/jre_not_found_dialog.h"
+#include "sharing/runtime_facts.h"
 #include "splash/splash.h"
 #include "tools/inspect/class_file.h"
 #include "tools/inspect/ini_encoding.h"
 #include "util/command_quoting.h"
 #include "util/path.h"
 #include "util/strings.h"
+#include "util/split_string.h"
 #include "util/tokenizer.h"
 #include "util/utf.h"
 
 namespace zev::inspect {
 
 namespace {
+
+using ManifestEntries = std::vector<std::pair<std::string, std::string>>;
 
 // Collects every setting the launcher's code reads while it is installed; a key read twice
 // (the application type is) is listed once.
@@ -136,9 +145,44 @@ OutputSettings OutputAfterPictures(OutputSettings output) {
   return output;
 }
 
+// The launcher's options as java's own words: the class path as -cp (java -jar takes the jar
+// alone), the module path as -p; the main module's root and sun.java.command the launcher
+// adds are what java -m and java set themselves.
+std::vector<std::u16string> JavaOptionWords(const Inspection& inspection, const LaunchTarget& target,
+                                            const std::u16string& added_command) {
+  constexpr std::u16string_view kClassPath = u"-Djava.class.path=";
+  constexpr std::u16string_view kModulePath = u"--module-path=";
+  std::vector<std::u16string> words;
+  for (const std::u16string& option : inspection.jvm_options) {
+    if (option == added_command || (target.form == MainForm::kModule && StartsWith(option, u"-Djdk.module.main="))) continue;
+    if (StartsWith(option, kClassPath)) {
+      if (target.form == MainForm::kJar) continue;
+      words.push_back(u"-cp");
+      words.push_back(option.substr(kClassPath.size()));
+    } else if (StartsWith(option, kModulePath)) {
+      words.push_back(u"-p");
+      words.push_back(option.substr(kModulePath.size()));
+    } else {
+      words.push_back(option);
+    }
+  }
+  return words;
+}
+
+// How the java command names the program: the main class, -jar and the jar, -m and the module.
+std::vector<std::u16string> JavaProgramWords(const LaunchTarget& target) {
+  switch (target.form) {
+    case MainForm::kClass: return {target.ProgramName()};
+    case MainForm::kJar: return {u"-jar", target.main_jar};
+    case MainForm::kModule: return {u"-m", target.main_module};
+  }
+  return {};
+}
+
 // The same start through the runtime's own java program: the launcher's environment and
-// working folder, its options (the class path as -cp), the main class and the arguments.
-JavaCommand JavaCommandFor(const Inspection& inspection, const std::u16string& jvm_library) {
+// working folder, its options in java's words, the program and the arguments.
+JavaCommand JavaCommandFor(const Inspection& inspection, const std::u16string& jvm_library, const LaunchTarget& target,
+                           const std::u16string& added_command) {
   JavaCommand command;
   command.working_folder = os::FullPathName(u".").value_or(u".");
   // Linux forms the name by joining: "/app/." names "/app".
@@ -154,18 +198,50 @@ JavaCommand JavaCommandFor(const Inspection& inspection, const std::u16string& j
                          {search_variable, os::GetEnvironmentVariable(search_variable).value_or(u"")}};
   command.words.push_back(runtime.home + SeparatorOf(kNativePathStyle) + u"bin" + SeparatorOf(kNativePathStyle) +
                           (kNativePathStyle == PathStyle::kWindows ? u"java.exe" : u"java"));
-  constexpr std::u16string_view kClassPath = u"-Djava.class.path=";
-  for (const std::u16string& option : inspection.jvm_options) {
-    if (StartsWith(option, kClassPath)) {
-      command.words.push_back(u"-cp");
-      command.words.push_back(option.substr(kClassPath.size()));
-    } else {
-      command.words.push_back(option);
-    }
-  }
-  command.words.push_back(inspection.main_class);
+  for (std::u16string& word : JavaOptionWords(inspection, target, added_command)) command.words.push_back(std::move(word));
+  for (std::u16string& word : JavaProgramWords(target)) command.words.push_back(std::move(word));
   command.words.insert(command.words.end(), inspection.java_arguments.begin(), inspection.java_arguments.end());
   return command;
+}
+
+// The program's form and names, and what of the settings that name it is not used.
+InspectedProgram ProgramOf(const LaunchTarget& target, const LauncherSettings& settings, bool class_path_beside_jar) {
+  InspectedProgram program{.form = std::u16string(MainFormName(target.form)),
+                           .name = target.ProgramName(),
+                           .main_jar = target.main_jar,
+                           .main_module = target.main_module};
+  if (target.form == MainForm::kModule && !settings.main_class.empty()) {
+    program.notes.push_back(u"Main Class is not used: Main Module names the program");
+  }
+  if (target.form == MainForm::kClass && !target.main_jar.empty()) {
+    program.notes.push_back(u"the main jar leads the class path; its manifest is not applied (Main Class is set), as "
+                            u"with java -cp");
+  }
+  if (target.form == MainForm::kJar) {
+    program.notes.push_back(u"the runtime applies the jar's manifest as for java -jar: Main-Class, "
+                            u"Launcher-Agent-Class, Add-Opens, Add-Exports, Enable-Native-Access");
+    if (class_path_beside_jar) {
+      program.notes.push_back(u"the class path holds more than the jar; java -jar takes the jar alone, so the java "
+                              u"command below leaves the rest out");
+    }
+  }
+  return program;
+}
+
+// The options as the VM gets them, sun.java.command last (the sharing options, which the
+// inspector leaves out, come before it); the one the launcher adds, in the JVM's narrow
+// text as well, or empty when the configuration sets it.
+std::u16string ReadOptions(Inspection& inspection, const StartPlan& plan) {
+  JvmOptionList options = plan.launch.options;
+  if (!plan.java_command_option.empty()) options.Append(plan.java_command_option);
+  for (const std::string& option : options.Entries()) inspection.jvm_options.push_back(os::FromNarrow(option));
+  return plan.java_command_option.empty() ? u"" : inspection.jvm_options.back();
+}
+
+bool ClassPathBesideJar(const Inspection& inspection, const LaunchTarget& target) {
+  return std::any_of(inspection.jvm_options.begin(), inspection.jvm_options.end(), [&target](const std::u16string& option) {
+    return StartsWith(option, u"-Djava.class.path=") && option != u"-Djava.class.path=" + target.main_jar;
+  });
 }
 
 void AddNotChecked(Inspection& inspection) {
@@ -174,8 +250,21 @@ void AddNotChecked(Inspection& inspection) {
       u"whether the main class and its main method are on the class path (the runtime checks that as it starts)",
   };
   inspection.not_checked.insert(inspection.not_checked.begin(), always.begin(), always.end());
+  if (inspection.outcome == Outcome::kLaunch && inspection.program.main_method.empty()) {
+    inspection.not_checked.push_back(
+        u"which main method the class has, whose class file the inspector could not read: a static or instance "
+        u"main, with or without String[] (Java 25 and later take each; earlier runtimes only static main(String[]))");
+  }
   if (inspection.native_splash) {
     inspection.not_checked.push_back(u"whether the runtime's splash library has every entry it needs");
+  }
+  if (inspection.program.form == u"jar" && !inspection.program.manifest_read) {
+    inspection.not_checked.push_back(u"the attributes of the main jar's manifest, which the inspector could not read: "
+                                     u"the runtime finds Main-Class there and applies what the manifest grants");
+  }
+  if (inspection.program.form == u"module") {
+    inspection.not_checked.push_back(u"whether the module path holds the main module and what it requires, and "
+                                     u"its descriptor's main class (the runtime resolves modules as it starts)");
   }
 }
 
@@ -255,12 +344,92 @@ std::vector<IniFinding> StartProblems(const StartPlan& plan) {
   return problems;
 }
 
+// The main class as the class files name it, in slash form: the configured one, the one the
+// main jar's manifest names, or the class after "module/"; empty when only the runtime can
+// tell (a module's descriptor, a jar without a readable manifest).
+std::u16string MainClassOfFiles(const StartPlan& plan) {
+  const LaunchTarget& target = plan.target;
+  if (target.form == MainForm::kClass) return target.main_class;
+  if (target.form == MainForm::kModule) {
+    const size_t slash = target.main_module.find(u'/');
+    return slash == std::u16string::npos ? u"" : ReplaceAll(target.main_module.substr(slash + 1), u'.', u'/');
+  }
+  for (const auto& [name, value] : ManifestAttributes(target.main_jar).value_or(ManifestEntries{})) {
+    if (name == "Main-Class") return ReplaceAll(Utf8ToUtf16(value), u'.', u'/');
+  }
+  return {};
+}
+
+// Where the main class's files are looked for: the class path, then the module path, whose
+// folders hold modular jars.
+std::u16string ClassFileSearchPath(const StartPlan& plan) {
+  std::u16string search = plan.launch.class_path;
+  const std::u16string module_path = ExpandPathList(ReadModulePathSetting(*plan.context.ini_path), plan.context.module_path);
+  const std::u16string separator(1, ListSeparatorOf(kNativePathStyle));
+  for (const std::u16string& entry : SplitString(module_path, separator)) {
+    search += entry + separator;
+    ExpandClassPathEntry(WithTrailingSeparator(entry) + u"*.jar", u"", search);
+  }
+  return search;
+}
+
+// The main method the runtime of `release` would call on `main_class`, read from the class
+// files of the class and those it extends, chosen as the launcher chooses (before 25 the
+// static main(String[]), which the runtime's helper wants public; from 25 main(String[])
+// before main(), static or instance, not private). Empty when a class file on the way
+// cannot be read.
+std::u16string MainMethodOfFiles(std::u16string_view search_path, const std::u16string& main_class, int32_t release) {
+  const bool flexible = release >= kFlexibleMainRelease;
+  const char* signatures[] = {"([Ljava/lang/String;)V", "()V"};
+  for (const char* signature : signatures) {
+    for (std::u16string name = main_class; !name.empty();) {
+      if (name == u"java/lang/Object") break;  // declares no main
+      const std::optional<std::string> bytes = FindClassFile(search_path, name);
+      const std::optional<DeclaredMains> declared = bytes ? ReadDeclaredMains(*bytes) : std::nullopt;
+      if (!declared) return {};
+      const auto found = std::find_if(declared->mains.begin(), declared->mains.end(),
+                                      [signature](const DeclaredMains::Main& main) { return main.descriptor == signature; });
+      if (found != declared->mains.end()) {
+        const bool is_static = (found->access & 0x0008) != 0;
+        const bool usable = flexible ? (found->access & 0x0002) == 0 : is_static && (found->access & 0x0001) != 0;
+        if (!usable) break;
+        return std::u16string(is_static ? u"static " : u"instance ") + (signature[1] == ')' ? u"main()" : u"main(String[])") +
+               u" of " + ReplaceAll(name, u'/', u'.');
+      }
+      name = Utf8ToUtf16(declared->super_class);
+    }
+    if (!flexible) break;
+  }
+  return u"none declared by the class or its superclasses (the runtime then reports that it has no main method it can "
+         u"call, unless an interface of it gives a default main, which the inspector does not read)";
+}
+
+// What the inspector reads of the program's files: the main method, the main jar's manifest.
+void ReadProgramFiles(Inspection& inspection) {
+  const StartPlan& plan = inspection.plan;
+  InspectedProgram& program = inspection.program;
+  if (!plan.target.main_jar.empty()) {
+    program.manifest_applied = plan.target.form == MainForm::kJar;
+    const std::optional<ManifestEntries> manifest = ManifestAttributes(plan.target.main_jar);
+    program.manifest_read = manifest.has_value();
+    for (const auto& [name, value] : manifest.value_or(ManifestEntries{})) {
+      for (const char* applied : {"Main-Class", "Launcher-Agent-Class", "Add-Opens", "Add-Exports", "Enable-Native-Access"}) {
+        if (name == applied) program.manifest.push_back(Utf8ToUtf16(name + ": " + value));
+      }
+    }
+  }
+  const std::u16string main_class = MainClassOfFiles(plan);
+  if (main_class.empty()) return;
+  const int32_t release = ReadRuntimeFacts(plan.runtime.jvm_library_path).feature_version;
+  program.main_method = MainMethodOfFiles(ClassFileSearchPath(plan), main_class, release);
+}
+
 // Single instance without secondaryMain: later starts then wait until the first instance
 // ends, which an application with a single-instance mechanism of its own never wants.
 void AdviseOnSecondaryMain(Inspection& inspection) {
   const StartPlan& plan = inspection.plan;
   if (!plan.single_instance_wanted || !plan.options_assembled) return;
-  const std::optional<std::string> bytes = FindClassFile(plan.launch.class_path, plan.settings.main_class);
+  const std::optional<std::string> bytes = FindClassFile(ClassFileSearchPath(plan), MainClassOfFiles(plan));
   const std::optional<bool> has = bytes ? HasSecondaryMain(*bytes) : std::nullopt;
   if (!has) {
     inspection.not_checked.push_back(u"whether " + inspection.main_class +
@@ -295,7 +464,7 @@ constexpr bool kWindowsTarget = kNativePathStyle == PathStyle::kWindows;
 // (String[]) first. Empty when its class file cannot be read.
 std::u16string StopMethodForm(const StartPlan& plan, const std::u16string& method) {
   if (!plan.options_assembled) return {};
-  const std::optional<std::string> bytes = FindClassFile(plan.launch.class_path, plan.settings.main_class);
+  const std::optional<std::string> bytes = FindClassFile(ClassFileSearchPath(plan), MainClassOfFiles(plan));
   if (!bytes) return {};
   const std::string name = Utf16ToModifiedUtf8(method);
   const std::optional<bool> array_form = HasStaticMethod(*bytes, name, {"([Ljava/lang/String;)V"});
@@ -304,9 +473,10 @@ std::u16string StopMethodForm(const StartPlan& plan, const std::u16string& metho
   return HasStaticMethod(*bytes, name, {"()V"}).value_or(false) ? u"()" : u"none";
 }
 
-std::u16string StopRequestText(const Inspection& inspection, const ServiceInspection& service) {
+// `main_class`: dotted, or "the main class" when only the runtime can name it.
+std::u16string StopRequestText(const std::u16string& main_class, const ServiceInspection& service) {
   const std::u16string exits = u"a stop request calls System.exit(0), which runs the shutdown hooks";
-  const std::u16string method = inspection.main_class + u"." + service.stop_method;
+  const std::u16string method = main_class + u"." + service.stop_method;
   std::u16string text;
   if (service.stop_method.empty()) {
     text = exits;
@@ -314,7 +484,7 @@ std::u16string StopRequestText(const Inspection& inspection, const ServiceInspec
     text = u"a stop request calls " + method + u"(String[]) or " + service.stop_method +
            u"() when the main class has it, else System.exit(0)";
   } else if (service.stop_form == u"none") {
-    text = exits + u" (" + inspection.main_class + u" has no static " + service.stop_method + u" in its class file)";
+    text = exits + u" (" + main_class + u" has no static " + service.stop_method + u" in its class file)";
   } else {
     text = u"a stop request calls " + method + service.stop_form + u" (found in its class file)";
   }
@@ -353,15 +523,17 @@ void InspectService(Inspection& inspection) {
   const ServiceStopSettings stop = ReadServiceStopSettings(*inspection.context.ini_path);
   ServiceInspection service{.stop_method = stop.method, .stop_timeout_seconds = stop.timeout_seconds};
   if (!stop.method.empty()) service.stop_form = StopMethodForm(plan, stop.method);
-  service.stop_request = StopRequestText(inspection, service);
+  const std::u16string files_class = ReplaceAll(MainClassOfFiles(plan), u'/', u'.');
+  const std::u16string main_class = files_class.empty() ? u"the main class" : files_class;
+  service.stop_request = StopRequestText(main_class, service);
   if (!stop.method.empty() && service.stop_form.empty()) {
-    inspection.not_checked.push_back(u"whether " + inspection.main_class + u" has the stop method " + stop.method +
+    inspection.not_checked.push_back(u"whether " + main_class + u" has the stop method " + stop.method +
                                      u": its class file was not found on the class path or could not be read");
   }
   if (service.stop_form == u"none") {
     inspection.findings.push_back(StartProblem(
         IniFinding::Kind::kService, kSectionApplication, kKeyServiceStopMethod,
-        inspection.main_class + u" has no static " + stop.method + u"(String[]) or " + stop.method +
+        main_class + u" has no static " + stop.method + u"(String[]) or " + stop.method +
             u"() returning void: a stop request under the service control manager calls System.exit(0) instead"));
   }
   inspection.service = std::move(service);
@@ -375,7 +547,7 @@ void ReadPlan(Inspection& inspection) {
   for (const PlannedMessage& message : plan.messages) inspection.messages.push_back(message.failure.Text());
   if (!plan.settings_read) return;
   const LauncherSettings& settings = plan.settings;
-  inspection.main_class = ReplaceAll(settings.main_class, u'/', u'.');
+  inspection.main_class = ReplaceAll(plan.target.main_class, u'/', u'.');
   if (!settings.service) {
     // Without a per-user folder there is no per-user file to read.
     inspection.per_user_file =
@@ -396,7 +568,8 @@ void ReadPlan(Inspection& inspection) {
   inspection.native_splash = !plan.splash_suppressed && plan.splash.kind == SplashPlan::Kind::kNative;
   if (!plan.jvm_library_loaded) return;
   inspection.java_arguments = plan.java_arguments;
-  for (const std::string& option : plan.launch.options.Entries()) inspection.jvm_options.push_back(os::FromNarrow(option));
+  const std::u16string added_command = ReadOptions(inspection, plan);
+  inspection.program = ProgramOf(plan.target, settings, ClassPathBesideJar(inspection, plan.target));
   if (!plan.options_assembled) return;
   // The sharing options depend on the cache folder, which preparing them would create: the
   // inspector names the step and leaves it be.
@@ -406,7 +579,7 @@ void ReadPlan(Inspection& inspection) {
         u"the application's archive in its per-user cache, which the inspector does not touch");
   }
   inspection.output = OutputAfterPictures(plan.launch.output);
-  inspection.java_command = JavaCommandFor(inspection, plan.runtime.jvm_library_path);
+  inspection.java_command = JavaCommandFor(inspection, plan.runtime.jvm_library_path, plan.target, added_command);
 }
 
 }  // namespace
@@ -430,6 +603,7 @@ Inspection Inspect(const std::u16string& launcher_path, const std::vector<std::u
     for (IniFinding& finding : CheckIniFile(*inspection.context.ini_path)) inspection.findings.push_back(std::move(finding));
   }
   CheckValues(inspection);
+  if (inspection.plan.options_assembled) ReadProgramFiles(inspection);
   InspectService(inspection);
   AddNotChecked(inspection);
   AdviseOnSecondaryMain(inspection);

@@ -46,6 +46,24 @@ struct JavaCommand {
   std::vector<std::u16string> words;  // the program, then its arguments
 };
 
+// What the runtime would be asked to start, in which of the java command's forms, and how
+// the settings that name it combine.
+struct InspectedProgram {
+  std::u16string form;         // "class", "jar" (java -jar), "module" (java -m)
+  std::u16string name;         // as the runtime's launcher helper gets it: the class, the jar's path, module[/class]
+  std::u16string main_jar;     // "Main Jar" as a path; empty when not set
+  std::u16string main_module;  // "Main Module" as written; empty when not set
+  std::vector<std::u16string> notes;
+  // The main method the runtime would call, as read from the class files ("instance
+  // main(String[]) of app.Main"); empty when the inspector could not read them.
+  std::u16string main_method;
+  // The attributes of the main jar's manifest the runtime applies in jar mode ("Add-Opens:
+  // java.base/java.lang"), and whether it applies them (jar mode) or not (a Main Class is set).
+  std::vector<std::u16string> manifest;
+  bool manifest_read = false;  // the jar's manifest could be read
+  bool manifest_applied = false;
+};
+
 // What a service would do under its service manager (Application Type=service).
 struct ServiceInspection {
   std::u16string stop_method;  // "Service Stop Method" as written; empty: System.exit(0)
@@ -72,7 +90,8 @@ struct Inspection {
   std::u16string download_page;    // kDialog: the page its link would open
   std::vector<std::u16string> jvm_options;
   std::vector<std::u16string> java_arguments;  // as main would receive them
-  std::u16string main_class;       // dotted
+  std::u16string main_class;       // dotted; empty when the jar's manifest or the module names it
+  InspectedProgram program;
   OutputSettings output;           // the file names after date pictures
   std::u16string splash;
   bool native_splash = false;      // the runtime's splash library would show the image

@@ -44,9 +44,19 @@ std::u16string FindingText(const IniFinding& finding) {
   return line + u"\n";
 }
 
+// What main the verdict names: the class's, or that of the class the jar or module names.
+std::u16string ProgramCalled(const InspectedProgram& program) {
+  if (program.form == u"jar") return u"main called of the class the manifest of " + program.name + u" names";
+  if (program.form == u"module" && program.name.find(u'/') == std::u16string::npos) {
+    return u"main called of the class the descriptor of module " + program.name + u" names";
+  }
+  const std::u16string name = program.form == u"module" ? program.name.substr(program.name.find(u'/') + 1) : program.name;
+  return name + u".main called";
+}
+
 std::u16string VerdictText(const Inspection& inspection) {
   switch (inspection.outcome) {
-    case Outcome::kLaunch: return u"the launch would go ahead: the VM would be created and " + inspection.main_class + u".main called";
+    case Outcome::kLaunch: return u"the launch would go ahead: the VM would be created and " + ProgramCalled(inspection.program);
     case Outcome::kHandOver: return u"the start would be handed over to the paired launcher " + inspection.pair_product;
     case Outcome::kForward: return u"the arguments would be handed to the running first instance";
     case Outcome::kDialog: return u"no runtime qualifies: the JRE-not-found dialog would appear";
@@ -97,7 +107,16 @@ void AppendList(std::u16string_view title, const std::vector<std::u16string>& it
 
 void AppendStart(const Inspection& inspection, std::u16string& text) {
   text += Heading(u"start");
-  text += u"  main class: " + inspection.main_class + u"\n";
+  const InspectedProgram& program = inspection.program;
+  text += u"  program: " + program.form + u" " + program.name + u"\n";
+  if (!inspection.main_class.empty()) text += u"  main class: " + inspection.main_class + u"\n";
+  if (!program.main_jar.empty()) text += u"  main jar: " + program.main_jar + u"\n";
+  if (!program.main_module.empty()) text += u"  main module: " + program.main_module + u"\n";
+  if (!program.main_method.empty()) text += u"  main method: " + program.main_method + u"\n";
+  for (const std::u16string& attribute : program.manifest) {
+    text += u"  manifest: " + attribute + (program.manifest_applied ? u" (applied by the runtime)" : u" (not applied)") + u"\n";
+  }
+  for (const std::u16string& note : program.notes) text += u"  note: " + note + u"\n";
   text += u"  output file: " + (inspection.output.output_file.empty() ? u"(the console)" : inspection.output.output_file) +
           (inspection.output.output_append ? u" (appended to)" : u"") + u"\n";
   text += u"  error file: " + (inspection.output.error_file.empty() ? u"(the console)" : inspection.output.error_file) +
@@ -181,6 +200,20 @@ void WriteSearch(const Inspection& inspection, JsonWriter& json) {
   json.Field(u"download_url", inspection.download_page);
 }
 
+void WriteProgram(const InspectedProgram& program, JsonWriter& json) {
+  json.Key(u"program");
+  json.BeginObject();
+  json.Field(u"form", program.form);
+  json.Field(u"name", program.name);
+  json.Field(u"main_jar", program.main_jar);
+  json.Field(u"main_module", program.main_module);
+  json.Field(u"notes", program.notes);
+  json.Field(u"main_method", program.main_method);
+  json.Field(u"manifest", program.manifest);
+  json.Field(u"manifest_applied", program.manifest_applied);
+  json.EndObject();
+}
+
 void WriteJavaCommand(const Inspection& inspection, JsonWriter& json) {
   json.Key(u"java_command");
   if (!inspection.java_command) {
@@ -260,6 +293,7 @@ std::u16string JsonReport(const Inspection& inspection) {
   json.Field(u"single_instance", inspection.single_instance);
   WriteSearch(inspection, json);
   json.Field(u"main_class", inspection.main_class);
+  WriteProgram(inspection.program, json);
   json.Field(u"jvm_options", inspection.jvm_options);
   json.Field(u"java_arguments", inspection.java_arguments);
   json.Field(u"output_file", inspection.output.output_file);

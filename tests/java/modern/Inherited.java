@@ -1,0 +1,4 @@
+package modern;
+
+/** Declares no main: Base's counts. */
+public class Inherited extends Base {}

@@ -1,0 +1,4 @@
+/** The library module the application module requires. */
+module greeter {
+    exports greeter;
+}
