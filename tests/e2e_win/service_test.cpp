@@ -46,6 +46,7 @@ class ServiceApp {
 
 class ServiceE2E : public testing::Test {
  protected:
+  static void SetUpTestSuite() { DeleteLeftoverServices(); }
   void SetUp() override {
     ASSERT_TRUE(ServiceEventsAvailable()) << "the events of services are read from the file that "
                                              "ZEV_WINE_SERVICES_LOG names: run the tests through scripts/test";
@@ -72,7 +73,7 @@ TEST_F(ServiceE2E, RunningIsReportedAsMainIsCalledAndAStopEndsTheProgramTheConfi
     const ServiceApp app(c.main_class, c.application_lines + "\nService Stop Timeout=15");
     // The service's name reaches main as its argument, so that main can read its state.
     const RegisteredService service(app.Launcher().Executable(), kServiceName);
-    ASSERT_TRUE(service.Registered());
+    ASSERT_TRUE(service.Registered()) << service.RegistrationError();
     ASSERT_EQ(service.Start(), 0u);
     const SERVICE_STATUS_PROCESS running = service.WaitFor(SERVICE_RUNNING, 20000);
     ASSERT_EQ(running.dwCurrentState, static_cast<DWORD>(SERVICE_RUNNING)) << app.Record();
@@ -100,6 +101,7 @@ TEST_F(ServiceE2E, RunningIsReportedAsMainIsCalledAndAStopEndsTheProgramTheConfi
 TEST_F(ServiceE2E, AStopMethodThatNeverReturnsIsEndedAfterTheStopTimeout) {
   const ServiceApp app("service/StuckStop", "Service Stop Method=stop\nService Stop Timeout=2");
   const RegisteredService service(app.Launcher().Executable(), kServiceName);
+  ASSERT_TRUE(service.Registered()) << service.RegistrationError();
   ASSERT_EQ(service.Start(), 0u);
   ASSERT_EQ(service.WaitFor(SERVICE_RUNNING, 20000).dwCurrentState, static_cast<DWORD>(SERVICE_RUNNING));
   const DWORD process_id = service.Status().dwProcessId;
@@ -128,6 +130,7 @@ TEST_F(ServiceE2E, AStopMethodThatNeverReturnsIsEndedAfterTheStopTimeout) {
 TEST_F(ServiceE2E, SystemExitGivesStoppedWithTheProgramsCodeAsTheServiceSpecificCode) {
   const ServiceApp app("zevtest/Exit", "");
   const RegisteredService service(app.Launcher().Executable());
+  ASSERT_TRUE(service.Registered()) << service.RegistrationError();
   ASSERT_EQ(service.Start(), 0u);
   const SERVICE_STATUS_PROCESS stopped = service.WaitFor(SERVICE_STOPPED, 20000);
   ASSERT_EQ(stopped.dwCurrentState, static_cast<DWORD>(SERVICE_STOPPED)) << app.Record();
@@ -141,6 +144,7 @@ TEST_F(ServiceE2E, SystemExitGivesStoppedWithTheProgramsCodeAsTheServiceSpecific
 TEST_F(ServiceE2E, AStartSlowerThanTheManagersTimeoutStillReachesRunning) {
   const ServiceApp app("service/NoStop", "", "-Dzev.standin.create.delay=11000");
   const RegisteredService service(app.Launcher().Executable(), kServiceName);
+  ASSERT_TRUE(service.Registered()) << service.RegistrationError();
   ASSERT_EQ(service.Start(), 0u);
   const SERVICE_STATUS_PROCESS pending = service.Status();
   EXPECT_EQ(pending.dwCurrentState, static_cast<DWORD>(SERVICE_START_PENDING));
@@ -155,6 +159,7 @@ TEST_F(ServiceE2E, AStartSlowerThanTheManagersTimeoutStillReachesRunning) {
 TEST_F(ServiceE2E, AStopBeforeTheVmExistsEndsTheStartAtOnce) {
   const ServiceApp app("service/NoStop", "", "-Dzev.standin.create.delay=8000");
   const RegisteredService service(app.Launcher().Executable(), kServiceName);
+  ASSERT_TRUE(service.Registered()) << service.RegistrationError();
   ASSERT_EQ(service.Start(), 0u);
   HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, service.Status().dwProcessId);
   ASSERT_NE(process, nullptr);
@@ -200,6 +205,7 @@ TEST_F(ServiceE2E, FailuresEndTheServiceWithoutAWindowAndTheirMessageGoesToTheEv
                               (app.Launcher().Folder() / "tool32.exe").string() + "\n");
     }
     const RegisteredService service(app.Launcher().Executable());
+    ASSERT_TRUE(service.Registered()) << service.RegistrationError();
     ASSERT_EQ(service.Start(), 0u);
     DWORD process_id = 0;
     std::vector<HWND> windows;

@@ -16,9 +16,16 @@ std::wstring Wide(const std::string& text) {
   return std::wstring(utf16.begin(), utf16.end());
 }
 
+constexpr std::wstring_view kNamePrefix = L"zevtest-";
+
+// Wine gives the test program the same small process id run after run, and a service
+// deleted just before the prefix's server ends may still be registered at the next boot:
+// the start time keeps names apart.
 std::wstring UniqueServiceName() {
+  static const ULONGLONG started = ::GetTickCount64();
   static std::atomic<int> counter{0};
-  return L"zevtest-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(counter++);
+  return std::wstring(kNamePrefix) + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(started) + L"-" +
+         std::to_wstring(counter++);
 }
 
 // The quoted program and its arguments, as binPath holds them.
@@ -30,12 +37,15 @@ std::wstring CommandLine(const std::filesystem::path& executable, std::wstring a
   return line;
 }
 
-// Ends a process that will not stop, by its id.
-void EndProcess(DWORD process_id) {
+// Waits for a service's process to end, and ends it when it will not: a service is deleted
+// only once nothing of it runs.
+void AwaitProcessEnd(DWORD process_id) {
   HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, process_id);
   if (process == nullptr) return;
-  ::TerminateProcess(process, 0xDEAD);
-  ::WaitForSingleObject(process, 5000);
+  if (::WaitForSingleObject(process, 10000) != WAIT_OBJECT_0) {
+    ::TerminateProcess(process, 0xDEAD);
+    ::WaitForSingleObject(process, 5000);
+  }
   ::CloseHandle(process);
 }
 
@@ -72,21 +82,24 @@ std::string Unescaped(const std::string& quoted) {
 RegisteredService::RegisteredService(const std::filesystem::path& executable, const std::wstring& arguments)
     : name_(UniqueServiceName()) {
   manager_ = ::OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
-  if (manager_ == nullptr) return;
+  if (manager_ == nullptr) {
+    registration_error_ = ::GetLastError();
+    return;
+  }
   const std::wstring command_line = CommandLine(executable, arguments, name_);
   service_ = ::CreateServiceW(manager_, name_.c_str(), name_.c_str(), SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS,
                               SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL, command_line.c_str(), nullptr, nullptr,
                               nullptr, nullptr, nullptr);
+  if (service_ == nullptr) registration_error_ = ::GetLastError();
 }
 
 RegisteredService::~RegisteredService() {
   if (service_ != nullptr) {
-    SERVICE_STATUS_PROCESS status = Status();
-    if (status.dwCurrentState != SERVICE_STOPPED) {
+    if (Status().dwCurrentState != SERVICE_STOPPED) {
       Stop();
-      status = WaitFor(SERVICE_STOPPED, 10000);
-      if (status.dwCurrentState != SERVICE_STOPPED && status.dwProcessId != 0) EndProcess(status.dwProcessId);
+      WaitFor(SERVICE_STOPPED, 10000);
     }
+    if (last_process_id_ != 0) AwaitProcessEnd(last_process_id_);
     ::DeleteService(service_);
     ::CloseServiceHandle(service_);
   }
@@ -104,6 +117,7 @@ SERVICE_STATUS_PROCESS RegisteredService::Status() const {
   SERVICE_STATUS_PROCESS status{};
   DWORD needed = 0;
   ::QueryServiceStatusEx(service_, SC_STATUS_PROCESS_INFO, reinterpret_cast<BYTE*>(&status), sizeof status, &needed);
+  if (status.dwProcessId != 0) last_process_id_ = status.dwProcessId;
   return status;
 }
 
@@ -142,6 +156,25 @@ BOOL CALLBACK CollectWindowOf(HWND window, LPARAM context) {
 }
 
 }  // namespace
+
+void DeleteLeftoverServices() {
+  SC_HANDLE manager = ::OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+  if (manager == nullptr) return;
+  std::vector<BYTE> buffer(256 * 1024);
+  DWORD needed = 0, count = 0, resume = 0;
+  if (::EnumServicesStatusExW(manager, SC_ENUM_PROCESS_INFO, SERVICE_WIN32, SERVICE_INACTIVE, buffer.data(),
+                              static_cast<DWORD>(buffer.size()), &needed, &count, &resume, nullptr)) {
+    const auto* services = reinterpret_cast<const ENUM_SERVICE_STATUS_PROCESSW*>(buffer.data());
+    for (DWORD i = 0; i < count; ++i) {
+      if (std::wstring_view(services[i].lpServiceName).substr(0, kNamePrefix.size()) != kNamePrefix) continue;
+      if (SC_HANDLE service = ::OpenServiceW(manager, services[i].lpServiceName, DELETE)) {
+        ::DeleteService(service);
+        ::CloseServiceHandle(service);
+      }
+    }
+  }
+  ::CloseServiceHandle(manager);
+}
 
 std::vector<HWND> ServiceDesktopWindowsOf(DWORD process_id) {
   WindowSearch search{process_id, {}};

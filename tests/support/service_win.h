@@ -19,8 +19,8 @@ namespace zev::test {
 
 // A service of its own name ("zevtest-<pid>-<n>") whose program is `executable` with
 // `arguments` after it, each kServiceName in them replaced by that name. Deleted at the
-// end, stopped first (its process ended when it will not stop), so that nothing of it is
-// left in the prefix.
+// end, stopped first (its process ended when it will not stop) and once its process is
+// gone, so that nothing of it is left in the prefix.
 inline constexpr const wchar_t* kServiceName = L"<service name>";
 
 class RegisteredService {
@@ -31,6 +31,8 @@ class RegisteredService {
   RegisteredService& operator=(const RegisteredService&) = delete;
 
   bool Registered() const { return service_ != nullptr; }
+  // Why the service could not be registered (CreateServiceW's error); 0 when it was.
+  DWORD RegistrationError() const { return registration_error_; }
   const std::wstring& Name() const { return name_; }
 
   // StartServiceW; the error code when it fails, 0 when it succeeded.
@@ -47,7 +49,13 @@ class RegisteredService {
   std::wstring name_;
   SC_HANDLE manager_ = nullptr;
   SC_HANDLE service_ = nullptr;
+  DWORD registration_error_ = 0;
+  mutable DWORD last_process_id_ = 0;  // the service's process, as the last status named it
 };
+
+// Deletes the stopped services a test program of this kind left behind (a test killed
+// halfway, a server ended before the deletion took effect).
+void DeleteLeftoverServices();
 
 // The visible and hidden top-level windows that process `process_id` has on the desktop
 // of Wine's services (their window station, "__wineservice_winstation\Default").
