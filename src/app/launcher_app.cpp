@@ -105,6 +105,7 @@ bool LauncherApp::DeriveLaunchContext() {
   context = LaunchContextOf(std::move(*module_path));
   os::Trace(u"launcher ", context.module_path);
   os::Trace(u"ini file ", context.ini_path ? *context.ini_path : u"(none: the name has no extension)");
+  os::Trace(u"code page ", os::NarrowTextName());
   return true;
 }
 

@@ -267,6 +267,8 @@ StartPlan NewStartPlan(StartMode mode, LaunchContext context, std::vector<std::u
 }
 
 void PlanUpToRuntime(StartPlan& plan, const StartParts& parts) {
+  // First: a failure of the configuration shows a message box, which carries it too.
+  plan.app_identity = PlanAppIdentity(plan.context, plan.mode == StartMode::kLaunch);
   if (!ReadConfiguration(plan) || !TakeInstanceRole(plan, parts.instance)) return;
   MoveToWorkingFolder(plan);
   FindRuntime(plan);

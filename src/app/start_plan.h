@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/app_identity.h"
 #include "config/launch_context.h"
 #include "config/launch_target.h"
 #include "config/launcher_configuration.h"
@@ -75,7 +76,9 @@ struct StartPlan {
   int32_t exit_code = 0;  // kFailure: the code the start ends with
   std::vector<PlannedMessage> messages;
 
-  // Init: the settings, the single-instance role and the runtime.
+  // Init: the taskbar identity (given before any window shows), the settings, the
+  // single-instance role and the runtime.
+  AppIdentity app_identity;
   std::u16string ini_in_other_case;  // no INI file, but this one beside the launcher differs only in case
   bool settings_read = false;
   LauncherSettings settings;
@@ -140,7 +143,8 @@ struct StartParts {
 // before any step.
 StartPlan NewStartPlan(StartMode mode, LaunchContext context, std::vector<std::u16string> arguments);
 
-// Init's steps: the configuration, the single-instance role, the working folder, the runtime
+// Init's steps: the taskbar identity (given in kLaunch), the configuration, the
+// single-instance role, the working folder, the runtime
 // (and, in kLaunch, the runtime chosen in the dialog remembered). Ends the plan at a failure,
 // a later instance or when no runtime is found.
 void PlanUpToRuntime(StartPlan& plan, const StartParts& parts);

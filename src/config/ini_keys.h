@@ -48,6 +48,7 @@ inline constexpr std::u16string_view kKeyErrorAppend = u"Error Append";
 inline constexpr std::u16string_view kKeyCmd = u"Cmd";
 inline constexpr std::u16string_view kKeyServiceStopMethod = u"Service Stop Method";
 inline constexpr std::u16string_view kKeyServiceStopTimeout = u"Service Stop Timeout";
+inline constexpr std::u16string_view kKeyAppUserModelId = u"App User Model ID";
 
 // [Class Path]
 inline constexpr std::u16string_view kKeyClassPath = u"Class Path";
@@ -99,6 +100,7 @@ inline constexpr KnownKey kKnownKeys[] = {
     {kSectionApplication, kKeyCmd},
     {kSectionApplication, kKeyServiceStopMethod},
     {kSectionApplication, kKeyServiceStopTimeout},
+    {kSectionApplication, kKeyAppUserModelId},
     {kSectionClassPath, kKeyClassPath},
     {kSectionClassPath, kKeyModulePath},
     {kSectionDisplay, kKeySplashImage, false},

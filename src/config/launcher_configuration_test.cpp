@@ -7,6 +7,7 @@
 
 #include "util/path.h"
 #include "config/per_user_settings.h"
+#include "config/settings_readers.h"
 #include "support/ini_samples.h"
 #include "support/test_support.h"
 
@@ -24,6 +25,16 @@ TEST(ConfigurationConversions, JvmType) {
 TEST(ConfigurationConversions, YesIgnoresCaseAndNothingElse) {
   for (std::u16string_view yes : {u"yes", u"Yes", u"YES", u"yEs"}) EXPECT_TRUE(IsYes(yes)) << U8(yes);
   for (std::u16string_view no : {u"", u"y", u"true", u"yes ", u" yes", u"1"}) EXPECT_FALSE(IsYes(no)) << U8(no);
+}
+
+TEST(ConfigurationConversions, AppUserModelIdAtMost128CharactersWithoutSpaces) {
+  for (std::u16string_view good : {u"Company.Product.SubProduct", u"a", u"Example.App.1_2-3"}) {
+    EXPECT_EQ(AppUserModelIdFault(good), u"") << U8(good);
+  }
+  EXPECT_EQ(AppUserModelIdFault(std::u16string(128, u'x')), u"");
+  EXPECT_EQ(AppUserModelIdFault(std::u16string(129, u'x')), u"it is longer than 128 characters");
+  EXPECT_EQ(AppUserModelIdFault(u"Example.My App"), u"it holds a space");
+  EXPECT_EQ(AppUserModelIdFault(u"Example.My\tApp"), u"it holds a space");
 }
 
 TEST(ConfigurationConversions, JvmSource) {

@@ -92,4 +92,15 @@ ServiceStopSettings ReadServiceStopSettings(const std::u16string& ini_path) {
   return settings;
 }
 
+std::u16string ReadAppUserModelId(const std::u16string& ini_path) {
+  return Layered(ini_path, kSectionApplication, kKeyAppUserModelId);
+}
+
+std::u16string AppUserModelIdFault(std::u16string_view id) {
+  constexpr size_t kLongest = 128;  // what SetCurrentProcessExplicitAppUserModelID takes
+  if (id.size() > kLongest) return u"it is longer than 128 characters";
+  if (id.find_first_of(u" \t") != std::u16string_view::npos) return u"it holds a space";
+  return {};
+}
+
 }  // namespace zev

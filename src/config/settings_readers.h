@@ -68,4 +68,12 @@ struct ServiceStopSettings {
 };
 ServiceStopSettings ReadServiceStopSettings(const std::u16string& ini_path);
 
+// "App User Model ID", as written: the identity Windows groups and pins the application's
+// windows by (Company.Product.SubProduct). Checked by AppUserModelIdFault before use.
+std::u16string ReadAppUserModelId(const std::u16string& ini_path);
+
+// Why Windows would not take `id` as an App User Model ID (more than 128 characters, a
+// space in it); empty when it would.
+std::u16string AppUserModelIdFault(std::u16string_view id);
+
 }  // namespace zev

@@ -15,6 +15,7 @@ const SystemFunction<decltype(&::CreateCompatibleDC)> CreateCompatibleDC{kGdi, "
 const SystemFunction<decltype(&::CreateFontIndirectW)> CreateFontIndirectW{kGdi, "CreateFontIndirectW"};
 const SystemFunction<decltype(&::DeleteDC)> DeleteDC{kGdi, "DeleteDC"};
 const SystemFunction<decltype(&::DeleteObject)> DeleteObject{kGdi, "DeleteObject"};
+const SystemFunction<decltype(&::GetDeviceCaps)> GetDeviceCaps{kGdi, "GetDeviceCaps"};
 const SystemFunction<decltype(&::GetObjectW)> GetObjectW{kGdi, "GetObjectW"};
 const SystemFunction<decltype(&::GetStockObject)> GetStockObject{kGdi, "GetStockObject"};
 const SystemFunction<decltype(&::SelectObject)> SelectObject{kGdi, "SelectObject"};

@@ -16,6 +16,7 @@ extern const SystemFunction<decltype(&::CreateCompatibleDC)> CreateCompatibleDC;
 extern const SystemFunction<decltype(&::CreateFontIndirectW)> CreateFontIndirectW;
 extern const SystemFunction<decltype(&::DeleteDC)> DeleteDC;
 extern const SystemFunction<decltype(&::DeleteObject)> DeleteObject;
+extern const SystemFunction<decltype(&::GetDeviceCaps)> GetDeviceCaps;
 extern const SystemFunction<decltype(&::GetObjectW)> GetObjectW;
 extern const SystemFunction<decltype(&::GetStockObject)> GetStockObject;
 extern const SystemFunction<decltype(&::SelectObject)> SelectObject;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "os/dpi_win.h"
 #include "os/gdi_win.h"
 #include "os/handles_win.h"
 #include "os/system_function_win.h"
@@ -86,8 +87,19 @@ INT_PTR ModalDialog::Dispatch(UINT message, WPARAM wparam, LPARAM lparam, bool& 
   handled = true;
   switch (message) {
     case WM_INITDIALOG:
+      // Laid out at the system DPI; the handlers then see it at its monitor's.
+      if (ThreadWindowScaling() == WindowScaling::kPerMonitor) {
+        dpi_ = SystemDpi();
+        RescaleTo(WindowDpi(window_), nullptr);
+      }
       OnInit();
       return TRUE;  // the default focus
+    case WM_DPICHANGED:
+      if (dpi_ != 0) {
+        RescaleTo(HIWORD(wparam), reinterpret_cast<const RECT*>(lparam));
+        return 0;
+      }
+      break;
     case WM_COMMAND: {
       const int id = LOWORD(wparam);
       if (OnCommand(id, HIWORD(wparam), reinterpret_cast<HWND>(lparam))) return 0;
@@ -185,6 +197,47 @@ void ModalDialog::Layout(int client_width, int client_height) {
   ::InvalidateRect(window_, nullptr, TRUE);
 }
 
+void ModalDialog::RescaleTo(UINT dpi, const RECT* suggested) {
+  const UINT from = dpi_;
+  dpi_ = dpi;
+  if (dpi == from || from == 0) return;
+  const auto scale = [&](LONG length) { return static_cast<LONG>(ScaleToDpi(length, dpi, from)); };
+  const auto scale_rect = [&](const RECT& r) { return RECT{scale(r.left), scale(r.top), scale(r.right), scale(r.bottom)}; };
+  LOGFONTW logical{};
+  const auto current = reinterpret_cast<HFONT>(::SendMessageW(window_, WM_GETFONT, 0, 0));
+  GdiObject font;
+  if (current && gdi::GetObjectW(current, sizeof logical, &logical)) {
+    logical.lfHeight = scale(logical.lfHeight);
+    font.Reset(gdi::CreateFontIndirectW(&logical));
+  }
+  for (HWND child = ::GetWindow(window_, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    RECT r{};
+    ::GetWindowRect(child, &r);
+    ::MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&r), 2);
+    r = scale_rect(r);
+    ::SetWindowPos(child, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (font) ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), TRUE);
+  }
+  if (font) {
+    ::SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), FALSE);
+    font_ = std::move(font);  // the old one only now: no control uses it any more
+  }
+  // The non-client area keeps its size: only per-monitor v2 scales it.
+  const SIZE frame{minimum_window_.cx - initial_client_.cx, minimum_window_.cy - initial_client_.cy};
+  for (Anchored& item : anchored_) item.initial = scale_rect(item.initial);
+  initial_client_ = {scale(initial_client_.cx), scale(initial_client_.cy)};
+  minimum_window_ = {initial_client_.cx + frame.cx, initial_client_.cy + frame.cy};
+  RECT outer{}, client{};
+  ::GetWindowRect(window_, &outer);
+  ::GetClientRect(window_, &client);
+  const int width = (outer.right - outer.left - client.right) + scale(client.right);
+  const int height = (outer.bottom - outer.top - client.bottom) + scale(client.bottom);
+  const POINT at = suggested ? POINT{suggested->left, suggested->top}
+                             : POINT{outer.left + (outer.right - outer.left - width) / 2, outer.top + (outer.bottom - outer.top - height) / 2};
+  ::SetWindowPos(window_, nullptr, at.x, at.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  ::InvalidateRect(window_, nullptr, TRUE);
+}
+
 // --- Hyperlink ------------------------------------------------------------------------------
 
 namespace {
@@ -228,11 +281,7 @@ bool Hyperlink::Attach(HWND control, std::u16string target) {
   target_ = std::move(target);
   // Static controls report clicks only with SS_NOTIFY.
   ::SetWindowLongPtrW(control, GWL_STYLE, ::GetWindowLongPtrW(control, GWL_STYLE) | SS_NOTIFY);
-  LOGFONTW underlined{};
-  HFONT base = reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0));
-  gdi::GetObjectW(base ? static_cast<HGDIOBJ>(base) : gdi::GetStockObject(DEFAULT_GUI_FONT), sizeof underlined, &underlined);
-  underlined.lfUnderline = TRUE;
-  font_.Reset(gdi::CreateFontIndirectW(&underlined));
+  UseFont(reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)));
   ::SetPropW(control, kHyperlinkProperty, this);
   original_ = reinterpret_cast<WNDPROC>(
       ::SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Hyperlink::Procedure)));
@@ -254,6 +303,13 @@ bool Hyperlink::Attach(HWND control, std::u16string target) {
   return true;
 }
 
+void Hyperlink::UseFont(HFONT base) {
+  LOGFONTW underlined{};
+  gdi::GetObjectW(base ? static_cast<HGDIOBJ>(base) : gdi::GetStockObject(DEFAULT_GUI_FONT), sizeof underlined, &underlined);
+  underlined.lfUnderline = TRUE;
+  font_.Reset(gdi::CreateFontIndirectW(&underlined));
+}
+
 LRESULT CALLBACK Hyperlink::Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   auto* link = static_cast<Hyperlink*>(::GetPropW(window, kHyperlinkProperty));
   if (link == nullptr) return ::DefWindowProcW(window, message, wparam, lparam);
@@ -271,6 +327,9 @@ LRESULT Hyperlink::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_LBUTTONUP:
       Open();
       return 0;
+    case WM_SETFONT:  // the dialog rescaled: the link follows, underlined
+      UseFont(reinterpret_cast<HFONT>(wparam));
+      break;
     case WM_KEYDOWN:
       if (wparam == VK_RETURN || wparam == VK_SPACE) {
         Open();

@@ -29,7 +29,10 @@ struct ResizeRule {
   unsigned flags;
 };
 
-// A modal dialog. Derive, override the handlers, call Show.
+// A modal dialog. Derive, override the handlers, call Show. Where the thread is per-monitor
+// DPI aware in the first form (the manifest's PerMonitor), the dialog rescales itself to its
+// monitor's DPI: when it is created on a monitor of another DPI than the system's and when
+// it moves to one (WM_DPICHANGED); in the second form (PerMonitorV2) Windows does that.
 class ModalDialog {
  public:
   virtual ~ModalDialog() = default;
@@ -67,6 +70,9 @@ class ModalDialog {
   static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   INT_PTR Dispatch(UINT message, WPARAM wparam, LPARAM lparam, bool& handled);
   void Layout(int client_width, int client_height);
+  // Scales the controls, their font, the resizing rules and the client area from the DPI
+  // the dialog is at to `dpi`, placed at `suggested`'s corner when given.
+  void RescaleTo(UINT dpi, const RECT* suggested);
 
   struct Anchored {
     HWND control;
@@ -80,6 +86,8 @@ class ModalDialog {
   SIZE minimum_window_{};
   HWND grip_ = nullptr;
   std::vector<Anchored> anchored_;
+  UINT dpi_ = 0;     // the DPI the dialog is laid out at; 0 when it does not rescale itself
+  GdiObject font_;   // the font of its controls once rescaled
 };
 
 // Turns a static text control into a hyperlink: its text underlined in link colours (the
@@ -103,6 +111,8 @@ class Hyperlink {
   LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
   void Paint();
   void Open();
+  // The underlined form of `base` (the control's font; the GUI font when it has none).
+  void UseFont(HFONT base);
 
   HWND control_ = nullptr;
   OwnedWindow tooltip_;

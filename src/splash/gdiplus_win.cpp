@@ -122,7 +122,7 @@ GdiPlusImage::~GdiPlusImage() {
   if (image_) GdipDisposeImage(static_cast<GpImage*>(image_));
 }
 
-bool GdiPlusImage::DrawInto(HDC dc) const {
+bool GdiPlusImage::DrawInto(HDC dc, int width, int height) const {
   if (image_ == nullptr) return false;
   GpGraphics* raw_graphics = nullptr;
   if (GdipCreateFromHDC(dc, &raw_graphics) != kOk) return false;
@@ -134,7 +134,7 @@ bool GdiPlusImage::DrawInto(HDC dc) const {
   // Tiling with flips keeps the interpolation at the edges from blending in a transparent
   // border.
   GdipSetImageAttributesWrapMode(attributes.Get(), kWrapModeTileFlipXY, kOpaqueBlack, FALSE);
-  return GdipDrawImageRectRectI(graphics.Get(), static_cast<GpImage*>(image_), 0, 0, width_, height_, 0, 0, width_,
+  return GdipDrawImageRectRectI(graphics.Get(), static_cast<GpImage*>(image_), 0, 0, width, height, 0, 0, width_,
                                 height_, kUnitPixel, attributes.Get(), nullptr, nullptr) == kOk;
 }
 

@@ -30,10 +30,11 @@ class GdiPlusImage {
   int Width() const { return width_; }
   int Height() const { return height_; }
 
-  // Draws the whole image into `dc` at (0, 0) in its own size, with high-quality bicubic
-  // interpolation and edges tiled with flipping (opaque black beyond), in pixel units.
-  // False when nothing is loaded or drawing fails.
-  bool DrawInto(HDC dc) const;
+  // Draws the whole image into `dc` at (0, 0) in its own size (or stretched to `width` x
+  // `height`), with high-quality bicubic interpolation and edges tiled with flipping (opaque
+  // black beyond), in pixel units. False when nothing is loaded or drawing fails.
+  bool DrawInto(HDC dc) const { return DrawInto(dc, width_, height_); }
+  bool DrawInto(HDC dc, int width, int height) const;
 
  private:
   void* image_ = nullptr;  // the library's image object

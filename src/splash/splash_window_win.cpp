@@ -3,6 +3,7 @@
 #endif
 #include "splash/splash_window_win.h"
 
+#include "os/dpi_win.h"
 #include "os/gdi_win.h"
 #include "text/error_box.h"
 #include "text/messages.h"
@@ -65,16 +66,18 @@ UINT SplashClassStyle(bool shadow) {
   return shadow ? style : style & ~static_cast<UINT>(CS_DROPSHADOW);
 }
 
-os::GdiObject RenderForScreen(const GdiPlusImage& image) {
+os::GdiObject RenderForScreen(const GdiPlusImage& image) { return RenderForScreen(image, image.Width(), image.Height()); }
+
+os::GdiObject RenderForScreen(const GdiPlusImage& image, int width, int height) {
   if (!image.Loaded()) return {};
   const ScreenDc screen;
   if (!screen.Get()) return {};
-  os::GdiObject bitmap(os::gdi::CreateCompatibleBitmap(screen.Get(), image.Width(), image.Height()));
+  os::GdiObject bitmap(os::gdi::CreateCompatibleBitmap(screen.Get(), width, height));
   if (!bitmap) return {};
   const MemoryDc memory(os::gdi::CreateCompatibleDC(screen.Get()));
   if (!memory) return {};
   const HGDIOBJ previous = os::gdi::SelectObject(memory.Get(), bitmap.Get());
-  image.DrawInto(memory.Get());
+  image.DrawInto(memory.Get(), width, height);
   os::gdi::SelectObject(memory.Get(), previous);
   return bitmap;
 }
@@ -85,14 +88,38 @@ SplashWindow::~SplashWindow() = default;
 
 HWND SplashWindow::Create(const std::u16string& image_path, bool shadow) {
   const bool registered = RegisterSplashClass(shadow);
-  const GdiPlusImage image(image_path);
+  source_ = std::make_unique<GdiPlusImage>(image_path);
   image_.Reset();
-  image_ = RenderForScreen(image);
+  image_ = RenderForScreen(*source_);
   const WindowPosition at = CenteredPosition(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN),
-                                             image.Width(), image.Height());
+                                             source_->Width(), source_->Height());
   if (!registered) return nullptr;
-  return AttachedWindow::Create(kSplashClassName, WS_EX_TOOLWINDOW, WS_POPUP, at.x, at.y, image.Width(),
-                                image.Height());
+  HWND window = AttachedWindow::Create(kSplashClassName, WS_EX_TOOLWINDOW, WS_POPUP, at.x, at.y, source_->Width(),
+                                       source_->Height());
+  // Only a window that follows its monitor's DPI scales: a system-aware one keeps the
+  // image's pixels, an unaware one is stretched by Windows.
+  // The decoded image stays only for such a window, for its next change of DPI.
+  if (!window || !os::FollowsMonitorDpi(os::ThreadWindowScaling())) {
+    source_.reset();
+    return window;
+  }
+  const UINT dpi = os::WindowDpi(window);
+  if (dpi != os::kDefaultDpi) FitToDpi(dpi, nullptr);
+  return window;
+}
+
+void SplashWindow::FitToDpi(UINT dpi, const RECT* within) {
+  const int width = os::ScaleToDpi(source_->Width(), dpi);
+  const int height = os::ScaleToDpi(source_->Height(), dpi);
+  image_.Reset();
+  image_ = RenderForScreen(*source_, width, height);
+  WindowPosition at = CenteredPosition(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), width, height);
+  if (within) {
+    const WindowPosition inside = CenteredPosition(within->right - within->left, within->bottom - within->top, width, height);
+    at = {within->left + inside.x, within->top + inside.y};
+  }
+  ::SetWindowPos(Handle(), nullptr, at.x, at.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  ::InvalidateRect(Handle(), nullptr, FALSE);
 }
 
 void SplashWindow::MarkShown() const {
@@ -103,7 +130,12 @@ bool SplashWindow::WaitUntilShown(uint32_t milliseconds) const {
   return shown_ && ::WaitForSingleObject(shown_.Get(), milliseconds) == WAIT_OBJECT_0;
 }
 
-bool SplashWindow::OnMessage(UINT message, WPARAM, LPARAM, LRESULT& result) {
+bool SplashWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
+  if (message == WM_DPICHANGED && source_) {
+    FitToDpi(HIWORD(wparam), reinterpret_cast<const RECT*>(lparam));
+    result = 0;
+    return true;
+  }
   if (message == WM_PAINT) {
     Paint();
     result = 0;

@@ -23,8 +23,8 @@ ProcessResult Brand(const std::vector<std::string>& arguments) {
 }
 
 // The INI of a launcher whose classes come from its own executable.
-std::string EmbeddedJarIni(const std::string& main_class) {
-  return "[Java Runtime Environment]\nMain Class=" + main_class + "\nJRE Path=" + kJdk + "/\n[Application]\nEmbedded Jar=Yes\n";
+std::string EmbeddedJarIni(const std::string& main_class, const std::string& runtime = kJdk) {
+  return "[Java Runtime Environment]\nMain Class=" + main_class + "\nJRE Path=" + runtime + "/\n[Application]\nEmbedded Jar=Yes\n";
 }
 
 std::vector<std::string> FolderNames(const fs::path& folder) {
@@ -34,19 +34,32 @@ std::vector<std::string> FolderNames(const fs::path& folder) {
   return names;
 }
 
-TEST(BrandE2E, TheEmbeddedJarStartsOnTheJdkWithTheExecutableAsItsOnlyClassPath) {
+// The jar is appended as it is (its offsets count from its own start), which both the
+// runtime of the Parts' time and a current one read from the executable.
+class EmbeddedJarOnEachRuntime : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(EmbeddedJarOnEachRuntime, StartsWithTheExecutableAsItsOnlyClassPath) {
+  const std::string runtime = GetParam();
+  if (!fs::exists(fs::path(runtime) / "release")) GTEST_SKIP() << runtime << " is not installed";
   StagedLauncher launcher("app");
   const ProcessResult branded = Brand({"--embed-jar", ZEV_TEST_JAR, launcher.Executable().string()});
   ASSERT_EQ(branded.exit_status, 0) << branded.err;
   EXPECT_NE(branded.out.find("branded " + launcher.Executable().string()), std::string::npos) << branded.out;
   EXPECT_EQ(fs::file_size(launcher.Executable()), fs::file_size(LauncherBinary()) + fs::file_size(ZEV_TEST_JAR));
-  EXPECT_EQ(CheckZipOffsets(ReadFile(launcher.Executable())).fault, std::nullopt);
-  launcher.WriteIni(EmbeddedJarIni("zevtest.Report"));
+  const ZipCheck jar = CheckZipOffsets(ReadFile(launcher.Executable()));
+  EXPECT_EQ(jar.fault, std::nullopt);
+  EXPECT_EQ(jar.start, fs::file_size(LauncherBinary()));
+  launcher.WriteIni(EmbeddedJarIni("zevtest.Report", runtime));
   const ProcessResult run = RunLauncher(launcher, {"one"});
   EXPECT_EQ(run.exit_status, 0) << run.err;
   EXPECT_NE(run.out.find("java.class.path=" + launcher.Executable().string() + "\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("ZEV_JVM_HOME=" + runtime), std::string::npos) << run.out;
   EXPECT_EQ(run.err, "") << "no message: the executable is the class path";
 }
+
+INSTANTIATE_TEST_SUITE_P(Runtimes, EmbeddedJarOnEachRuntime,
+                         ::testing::Values("/usr/lib/jvm/java-17-openjdk-amd64", "/usr/lib/jvm/temurin-25-jdk-amd64"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return info.index == 0 ? "Jdk17" : "Temurin25"; });
 
 TEST(BrandE2E, AnotherJarTakesThePlaceOfTheFirst) {
   StagedLauncher launcher("app");
@@ -77,7 +90,8 @@ TEST(BrandE2E, ALinkedTargetStaysALinkAndKeepsItsPermissions) {
 TEST(BrandE2E, HelpNamesEveryOption) {
   const ProcessResult help = Brand({"--help"});
   EXPECT_EQ(help.exit_status, 0);
-  for (const char* option : {"--icon", "--version", "--file-version", "--product-version", "--execution-level", "--embed-jar"}) {
+  for (const char* option : {"--icon", "--version", "--file-version", "--product-version", "--execution-level", "--code-page",
+                             "--dpi-awareness", "--embed-jar"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
 }
@@ -100,6 +114,7 @@ TEST(BrandE2E, RefusesBadInputAndLeavesTheTargetAsItWas) {
       {.target = launcher_bytes, .arguments = {"--icon", "@broken.ico"}, .message = "broken.ico: broken icon file"},
       {.target = launcher_bytes, .arguments = {"--icon", "@good.ico"}, .message = "only --embed-jar applies"},
       {.target = launcher_bytes, .arguments = {"--execution-level", "asInvoker"}, .message = "only --embed-jar applies"},
+      {.target = launcher_bytes, .arguments = {"--dpi-awareness", "per-monitor-v2"}, .message = "only --embed-jar applies"},
       {.target = launcher_bytes + "appended bytes", .arguments = {"--embed-jar", "@good.jar"}, .message = "no embedded jar"},
       {.target = launcher_bytes, .arguments = {"--embed-jar="}, .exit_status = 2, .message = "--embed-jar needs a file"},
       {.target = launcher_bytes, .arguments = {"--version", "Colour=red"}, .exit_status = 2, .message = "unknown version string"},

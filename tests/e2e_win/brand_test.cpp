@@ -16,6 +16,7 @@
 // The shell's icon extraction (left out by the lean Windows header).
 #include <shellapi.h>
 
+#include "e2e_win/jvm_launch_win.h"
 #include "support/brand_samples.h"
 #include "support/images.h"
 #include "support/process_win.h"
@@ -31,6 +32,7 @@ constexpr uint32_t kMinusOne = 0xFFFFFFFFu;
 const fs::path kBrandTool = ZEV_BRAND_BINARY;
 const fs::path kSampleJar = ZEV_TEST_SAMPLE_JAR;
 const fs::path kSampleIcon = ZEV_TEST_SAMPLE_ICON;
+const fs::path kSigned = ZEV_TEST_SIGNED;  // the Linux tool's launcher, signed by osslsigncode
 
 // The strings and numbers tests/brand/brand_copy.cmake gives both files.
 struct VersionString {
@@ -273,6 +275,19 @@ std::string SignedLauncher() {
   return bytes + std::string(8, '\0');
 }
 
+// Signed after branding, the launcher still starts with its own file as the class path: the
+// signature went behind the jar, and the loader takes the file as it is.
+TEST(SignedLauncherE2E, StartsWithTheExecutableAsItsClassPath) {
+  const std::string signed_bytes = ReadFile(kSigned);
+  ASSERT_GT(signed_bytes.size(), fs::file_size(ZEV_TEST_BRANDED_BY_LINUX)) << "a signature was appended";
+  StandinLaunch launch("zevlaunch.sample.SampleApp", "full", "", "Embedded Jar=Yes");
+  fs::copy_file(kSigned, launch.Launcher().Executable(), fs::copy_options::overwrite_existing);
+  EXPECT_EQ(launch.Run(L"signed"), 0u);
+  const std::string record = launch.Record();
+  EXPECT_TRUE(RecordHas(record, "option -Djava.class.path=" + launch.Launcher().Executable().string() + ";")) << record;
+  EXPECT_TRUE(RecordHas(record, "argument [signed]\n")) << record;
+}
+
 TEST(BrandToolE2E, RefusesBadInputAndLeavesTheTargetAsItWas) {
   const std::string launcher = ReadFile(LauncherBinary());
   struct Case {
@@ -288,6 +303,8 @@ TEST(BrandToolE2E, RefusesBadInputAndLeavesTheTargetAsItWas) {
       {.what = "a broken icon", .target = launcher, .arguments = {L"--icon", L"@broken.ico"}},
       {.what = "a jar that is no zip", .target = launcher, .arguments = {L"--embed-jar", L"@text.jar"}},
       {.what = "a signed file", .target = SignedLauncher(), .arguments = {L"--version", L"ProductName=x"}},
+      {.what = "a file signed by osslsigncode", .target = ReadFile(kSigned), .arguments = {L"--code-page", L"utf-8"}},
+      {.what = "a signed file, for a jar", .target = ReadFile(kSigned), .arguments = {L"--embed-jar", kSampleJar.wstring()}},
       {.what = "bytes after the image", .target = launcher + "appended", .arguments = {L"--file-version", L"1.2"}},
       {.what = "a wrong level", .target = launcher, .arguments = {L"--execution-level", L"root"}, .exit_code = 2},
   };

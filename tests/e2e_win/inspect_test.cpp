@@ -74,6 +74,34 @@ TEST(InspectWinE2E, ItPrintsWhatTheLauncherGivesTheRuntime) {
       << record;
 }
 
+// The taskbar identity as the inspector reports it, and the same decision in the launcher's
+// trace; an ignored value is also a problem of the INI file.
+TEST(InspectWinE2E, TheAppUserModelIdIsReportedAsTheLauncherDecidesIt) {
+  struct Case {
+    std::string value;
+    std::string reported;  // in the JSON, escaped
+    std::string traced;    // the launcher's trace line after the value
+  };
+  const Case cases[] = {
+      {"Example.Zev.Main", "Example.Zev.Main", "\"Example.Zev.Main\" set"},
+      {"Example.Zev Main", "\\\"Example.Zev Main\\\" ignored: it holds a space", "\"Example.Zev Main\" ignored: it holds a space"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    StandinLaunch launch("zevtest.Hello", "full", "", "App User Model ID=" + c.value);
+    uint32_t exit_code = 0;
+    const std::string json = InspectToFile(launch, L"", exit_code);
+    EXPECT_EQ(exit_code, 0u) << json;
+    EXPECT_NE(json.find("\"app_user_model_id\": \"" + c.reported + "\""), std::string::npos) << json;
+    EXPECT_EQ(json.find("the taskbar identity stays the executable's") != std::string::npos, c.value.find(' ') != std::string::npos)
+        << json;
+    const fs::path trace = launch.Launcher().Root() / "trace.txt";
+    launch.Options().environment[L"ZEVLAUNCH_TRACE"] = trace.wstring();
+    ASSERT_EQ(launch.Run(), std::optional<uint32_t>(0u));
+    EXPECT_NE(ReadFile(trace).find("] App User Model ID " + c.traced + "\n"), std::string::npos) << ReadFile(trace);
+  }
+}
+
 TEST(InspectWinE2E, NoRuntimeMeansTheDialogAndExitOne) {
   StandinLaunch launch("zevtest.Hello");
   launch.Launcher().WriteIni("[Java Runtime Environment]\nMain Class=a.B\nMinimum Version=99\n");

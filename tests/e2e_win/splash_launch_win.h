@@ -95,6 +95,7 @@ class SplashLaunch {
   }
   std::string Record() const { return launch_.Record(); }
   fs::path Runtime() const { return launch_.Runtime(); }
+  const StagedLauncher& Launcher() const { return launch_.Launcher(); }
   WinProcessOptions& Options() { return launch_.Options(); }
 
   // Opens the gate and answers the 203 box that follows.

@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <mutex>
 #include <string>
 
@@ -150,6 +151,39 @@ jint ReadOptions(const JavaVMInitArgs* arguments) {
   return JNI_OK;
 }
 
+// What the launcher's manifest and start steps made of the process, as a runtime inside it
+// finds it: the process code page, the DPI awareness of the thread that creates the VM
+// (Windows 10 1607 and later), and the explicit App User Model ID. The shell is asked only
+// when the launcher loaded it: a start that shows no window must not find it loaded.
+void RecordProcess() {
+  std::string line = "process acp=" + std::to_string(::GetACP());
+  HMODULE user = ::GetModuleHandleW(L"user32.dll");
+  using GetContext = void*(WINAPI*)();
+  using GetAwareness = int(WINAPI*)(void*);
+  const auto get_context = reinterpret_cast<GetContext>(reinterpret_cast<void*>(::GetProcAddress(user, "GetThreadDpiAwarenessContext")));
+  const auto get_awareness =
+      reinterpret_cast<GetAwareness>(reinterpret_cast<void*>(::GetProcAddress(user, "GetAwarenessFromDpiAwarenessContext")));
+  line += " awareness=" + (get_context && get_awareness ? std::to_string(get_awareness(get_context())) : std::string("unknown"));
+  HMODULE shell = ::GetModuleHandleW(L"shell32.dll");
+  using GetAppId = HRESULT(WINAPI*)(PWSTR*);
+  const auto get_app_id =
+      shell ? reinterpret_cast<GetAppId>(reinterpret_cast<void*>(::GetProcAddress(shell, "GetCurrentProcessExplicitAppUserModelID")))
+            : nullptr;
+  PWSTR id = nullptr;
+  const HRESULT result = get_app_id ? get_app_id(&id) : E_FAIL;
+  if (!shell) {
+    line += " app_id=(shell not loaded)";
+  } else if (SUCCEEDED(result) && id) {
+    // The shell's copy stays: freeing it needs COM, which the stand-in must not load.
+    line += " app_id=" + Utf8(std::u16string(id, id + std::wcslen(id)));
+  } else {
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(result));
+    line += std::string(" app_id=(error ") + code + ")";
+  }
+  Record(line);
+}
+
 }  // namespace
 
 jint CreateVm(const JavaVMInitArgs* arguments) {
@@ -175,6 +209,7 @@ jint CreateVm(const JavaVMInitArgs* arguments) {
   if (arguments->version != JNI_VERSION_1_2 && arguments->version < JNI_VERSION_1_4) return JNI_EVERSION;
   const jint result = ReadOptions(arguments);
   if (result != JNI_OK) return result;
+  RecordProcess();
   created = true;
   AttachThread("main");
   return JNI_OK;

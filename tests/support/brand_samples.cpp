@@ -131,13 +131,17 @@ ZipCheck CheckZipOffsets(const std::string& file) {
   ZipCheck check;
   const size_t end = file.rfind(std::string("PK\x05\x06", 4));
   if (end == std::string::npos || end + 22 > file.size()) return {.fault = "no end of central directory record"};
-  uint64_t entries = Get16(file, end + 10), offset = Get32(file, end + 16);
+  uint64_t entries = Get16(file, end + 10), offset = Get32(file, end + 16), size = Get32(file, end + 12);
+  uint64_t directory = end - size;
   if (end >= 20 && Get32(file, end - 20) == 0x07064B50) {
-    const uint64_t record = Get64(file, end - 12);
-    if (record + 56 > file.size() || Get32(file, record) != 0x06064B50) return {.fault = "the zip64 end record is not where its locator says"};
-    entries = Get64(file, record + 32), offset = Get64(file, record + 48);
+    const uint64_t record = end - 20 - 56;
+    if (end < 76 || Get32(file, record) != 0x06064B50) return {.fault = "the zip64 end record does not stand before its locator"};
+    entries = Get64(file, record + 32), offset = Get64(file, record + 48), directory = record - Get64(file, record + 40);
+    if (Get64(file, end - 12) + directory - offset != record) return {.fault = "the zip64 locator names another place"};
   }
-  for (uint64_t i = 0, at = offset; i < entries; ++i) {
+  if (directory > end || offset > directory) return {.fault = "the central directory lies before the start"};
+  check.start = directory - offset;
+  for (uint64_t i = 0, at = directory; i < entries; ++i) {
     if (at + 46 > file.size() || Get32(file, at) != 0x02014B50) return {.fault = "central directory entry " + std::to_string(i) + " is not where the end record says"};
     const size_t name_length = Get16(file, at + 28), extra = Get16(file, at + 30), comment = Get16(file, at + 32);
     const std::string name = file.substr(at + 46, name_length);
@@ -145,6 +149,7 @@ ZipCheck CheckZipOffsets(const std::string& file) {
     for (size_t field = at + 46 + name_length; local == 0xFFFFFFFF && field + 4 <= at + 46 + name_length + extra; field += 4 + Get16(file, field + 2)) {
       if (Get16(file, field) == 1) local = Get64(file, field + 4);
     }
+    local += check.start;
     if (local + 30 > file.size() || Get32(file, local) != 0x04034B50 || file.substr(local + 30, Get16(file, local + 26)) != name) {
       return {.names = check.names, .fault = "the local header of " + name + " is not at offset " + std::to_string(local)};
     }

@@ -29,11 +29,15 @@ std::vector<IconSample> BrandTestIcon();
 std::string EncodeZip(const std::vector<std::pair<std::string, std::string>>& files, bool zip64 = false);
 
 // Reads the zip archive at the end of `file` the way an archiver does, with the offsets
-// counted from the start of `file`: every central directory entry must point at a local
-// header with the same name. The entries' names, or the first fault found.
+// counted from where the archive starts: the central directory's position less the offset
+// the end record stores for it (0 when the offsets count from the start of `file`, the
+// first byte after the executable for a jar appended as it is). Every central directory
+// entry must point at a local header with the same name. The entries' names and that
+// start, or the first fault found.
 struct ZipCheck {
   std::vector<std::string> names{};
   std::optional<std::string> fault{};
+  uint64_t start = 0;
 };
 ZipCheck CheckZipOffsets(const std::string& file);
 

@@ -46,6 +46,8 @@ Result<BrandInputs> LoadInputs(const BrandOptions& options) {
   if (options.file_version) resources.file_version.emplace(options.file_version->text, options.file_version->number);
   if (options.product_version) resources.product_version.emplace(options.product_version->text, options.product_version->number);
   resources.execution_level = options.execution_level;
+  resources.code_page = options.code_page;
+  resources.dpi_awareness = options.dpi_awareness;
   return inputs;
 }
 
@@ -56,6 +58,8 @@ std::u16string Summary(const BrandOptions& options, const BrandInputs& inputs) {
   if (options.file_version) text += u"; file version " + options.file_version->text;
   if (options.product_version) text += u"; product version " + options.product_version->text;
   if (options.execution_level) text += u"; execution level " + Ascii(*options.execution_level);
+  if (options.code_page) text += options.code_page == CodePage::kUtf8 ? u"; code page UTF-8" : u"; the system's code page";
+  if (options.dpi_awareness) text += u"; DPI awareness " + Ascii(DpiAwarenessName(*options.dpi_awareness));
   if (options.jar) text += u"; embedded " + *options.jar;
   return text + u"\n";
 }

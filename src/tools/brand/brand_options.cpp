@@ -11,7 +11,6 @@ namespace {
 
 constexpr const char16_t* kVersionKeys[] = {u"FileDescription", u"ProductName", u"CompanyName", u"LegalCopyright",
                                             u"InternalName",    u"OriginalFilename", u"Comments"};
-constexpr const char* kExecutionLevels[] = {"asInvoker", "highestAvailable", "requireAdministrator"};
 
 Failure Usage(std::u16string message) { return Failure{std::move(message) + u" (see --help)"}; }
 
@@ -50,19 +49,44 @@ Status SetVersionNumber(std::optional<VersionText>& slot, std::u16string_view op
   return {};
 }
 
-Status SetExecutionLevel(BrandOptions& options, std::u16string_view value) {
-  if (options.execution_level) return Usage(u"--execution-level given twice");
-  for (const char* level : kExecutionLevels) {
-    if (EqualsIgnoringCase(value, Ascii(level))) {
-      options.execution_level = level;
-      return {};
-    }
+// An option whose value is one word of a list, compared without regard to case.
+template <typename Value>
+struct Choice {
+  const char* word;
+  Value value;
+};
+
+template <typename Value, size_t N>
+Status SetChoice(std::optional<Value>& slot, std::u16string_view option, std::u16string_view value, const Choice<Value> (&choices)[N]) {
+  if (slot) return Usage(std::u16string(option) + u" given twice");
+  const auto* chosen = std::find_if(std::begin(choices), std::end(choices),
+                                    [&](const Choice<Value>& choice) { return EqualsIgnoringCase(value, Ascii(choice.word)); });
+  if (chosen != std::end(choices)) {
+    slot = chosen->value;
+    return {};
   }
-  return Usage(u"--execution-level is asInvoker, highestAvailable or requireAdministrator, not " + std::u16string(value));
+  std::u16string words;
+  for (size_t i = 0; i < N; ++i) words += (i == 0 ? u"" : i + 1 == N ? u" or " : u", ") + Ascii(choices[i].word);
+  return Usage(std::u16string(option) + u" is " + words + u", not " + std::u16string(value));
+}
+
+constexpr Choice<const char*> kExecutionLevels[] = {
+    {"asInvoker", "asInvoker"}, {"highestAvailable", "highestAvailable"}, {"requireAdministrator", "requireAdministrator"}};
+constexpr Choice<CodePage> kCodePages[] = {{"utf-8", CodePage::kUtf8}, {"system", CodePage::kSystem}};
+constexpr DpiAwareness kAwarenessModes[] = {DpiAwareness::kUnaware, DpiAwareness::kSystem, DpiAwareness::kPerMonitor,
+                                            DpiAwareness::kPerMonitorV2};
+
+Status SetExecutionLevel(BrandOptions& options, std::u16string_view value) {
+  std::optional<const char*> level;
+  if (options.execution_level) level = "";
+  if (Status set = SetChoice(level, u"--execution-level", value, kExecutionLevels); !set.Ok()) return set;
+  options.execution_level = *level;
+  return {};
 }
 
 bool TakesValue(std::u16string_view name) {
-  for (const char16_t* option : {u"--icon", u"--version", u"--file-version", u"--product-version", u"--execution-level", u"--embed-jar"}) {
+  for (const char16_t* option : {u"--icon", u"--version", u"--file-version", u"--product-version", u"--execution-level", u"--code-page",
+                                 u"--dpi-awareness", u"--embed-jar"}) {
     if (name == option) return true;
   }
   return false;
@@ -74,6 +98,12 @@ Status ApplyOption(BrandOptions& options, std::u16string_view name, std::u16stri
   if (name == u"--version") return AddVersionString(options, value);
   if (name == u"--file-version") return SetVersionNumber(options.file_version, name, std::move(value));
   if (name == u"--product-version") return SetVersionNumber(options.product_version, name, std::move(value));
+  if (name == u"--code-page") return SetChoice(options.code_page, name, value, kCodePages);
+  if (name == u"--dpi-awareness") {
+    Choice<DpiAwareness> modes[std::size(kAwarenessModes)];
+    for (size_t i = 0; i < std::size(kAwarenessModes); ++i) modes[i] = {DpiAwarenessName(kAwarenessModes[i]), kAwarenessModes[i]};
+    return SetChoice(options.dpi_awareness, name, value, modes);
+  }
   return SetExecutionLevel(options, value);
 }
 
@@ -81,7 +111,9 @@ Status CheckComplete(const BrandOptions& options, size_t files) {
   if (files == 0) return Usage(u"no FILE to brand");
   if (files > 1) return Usage(u"more than one FILE");
   if (!options.ChangesResources() && !options.jar) {
-    return Usage(u"nothing to do: give --icon, --version, --file-version, --product-version, --execution-level or --embed-jar");
+    return Usage(
+        u"nothing to do: give --icon, --version, --file-version, --product-version, --execution-level, --code-page, "
+        u"--dpi-awareness or --embed-jar");
   }
   return {};
 }
@@ -89,7 +121,7 @@ Status CheckComplete(const BrandOptions& options, size_t files) {
 }  // namespace
 
 bool BrandOptions::ChangesResources() const {
-  return icon || !version_strings.empty() || file_version || product_version || execution_level;
+  return icon || !version_strings.empty() || file_version || product_version || execution_level || code_page || dpi_awareness;
 }
 
 Result<BrandOptions> ParseBrandOptions(const std::vector<std::u16string>& arguments) {
@@ -123,7 +155,7 @@ std::u16string BrandUsage() {
       "usage: zevlaunch-brand [OPTIONS] FILE\n"
       "\n"
       "Brands FILE, a copy of the Windows launcher (zevlaunch.exe, 64 or 32 bits), with an\n"
-      "application's icon, version information and execution level, and appends the\n"
+      "application's icon, version information and manifest settings, and appends the\n"
       "application's jar; --embed-jar also takes a copy of the Linux launcher. Everything else\n"
       "in FILE stays as it was. FILE is replaced only when every step succeeded.\n"
       "\n"
@@ -134,12 +166,18 @@ std::u16string BrandUsage() {
       "  --file-version A.B.C.D      the file version, as a number and as a string\n"
       "  --product-version A.B.C.D   the product version, as a number and as a string\n"
       "  --execution-level LEVEL     asInvoker, highestAvailable or requireAdministrator\n"
-      "  --embed-jar FILE.jar        appends the jar after everything else, replacing one\n"
-      "                              embedded before; the INI then sets \"Embedded Jar=Yes\"\n"
+      "  --code-page utf-8|system    the process code page: UTF-8 (Windows 10 1903 and\n"
+      "                              later) or the system's ANSI code page (the default)\n"
+      "  --dpi-awareness MODE        unaware, system (the default), per-monitor (Windows 10\n"
+      "                              1607 and later) or per-monitor-v2 (1703 and later)\n"
+      "  --embed-jar FILE.jar        appends the jar as it is, after everything else,\n"
+      "                              replacing one embedded before; the INI then sets\n"
+      "                              \"Embedded Jar=Yes\"\n"
       "  -h, --help                  this text\n"
       "  --version (alone)           the command's own version\n"
       "\n"
-      "Brand and embed first, sign last: branding a signed file is refused.\n"
+      "Brand and embed first, sign last: branding a signed file is refused, and a jar\n"
+      "embedded this way still loads once the file is signed.\n"
       "Exit status: 0 done, 1 refused (FILE unchanged), 2 wrong command line.\n");
 }
 

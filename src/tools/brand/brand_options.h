@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "tools/brand/manifest.h"
 #include "tools/brand/result.h"
 #include "tools/brand/version_info.h"
 
@@ -22,6 +23,8 @@ struct BrandOptions {
   std::optional<VersionText> file_version{};
   std::optional<VersionText> product_version{};
   std::optional<std::string> execution_level{};
+  std::optional<CodePage> code_page{};
+  std::optional<DpiAwareness> dpi_awareness{};
   std::optional<std::u16string> jar{};
   bool help = false;
 

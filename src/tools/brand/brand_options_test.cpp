@@ -34,6 +34,27 @@ TEST(BrandOptions, ReadsEveryOptionInBothForms) {
   EXPECT_TRUE(options->ChangesResources());
 }
 
+TEST(BrandOptions, ReadsTheCodePageAndTheDpiAwareness) {
+  struct Case {
+    const char* code_page;
+    const char* dpi;
+    CodePage expected_code_page;
+    DpiAwareness expected_dpi;
+  };
+  const Case cases[] = {{"utf-8", "per-monitor-v2", CodePage::kUtf8, DpiAwareness::kPerMonitorV2},
+                        {"UTF-8", "Per-Monitor", CodePage::kUtf8, DpiAwareness::kPerMonitor},
+                        {"system", "system", CodePage::kSystem, DpiAwareness::kSystem},
+                        {"system", "unaware", CodePage::kSystem, DpiAwareness::kUnaware}};
+  for (const Case& c : cases) {
+    const Result<BrandOptions> options =
+        ParseBrandOptions(Words({"--code-page", c.code_page, (std::string("--dpi-awareness=") + c.dpi).c_str(), "app.exe"}));
+    ASSERT_TRUE(options.Ok()) << U8(options.Error());
+    EXPECT_EQ(options->code_page, c.expected_code_page) << c.code_page;
+    EXPECT_EQ(options->dpi_awareness, c.expected_dpi) << c.dpi;
+    EXPECT_TRUE(options->ChangesResources());
+  }
+}
+
 TEST(BrandOptions, AJarAloneChangesNoResourcesAndAFileMayFollowTwoDashes) {
   const Result<BrandOptions> options = ParseBrandOptions(Words({"--embed-jar", "a.jar", "--", "--odd-name"}));
   ASSERT_TRUE(options.Ok()) << U8(options.Error());
@@ -76,6 +97,11 @@ TEST(BrandOptions, RefusesWrongCommandLinesWithAReason) {
       {.words = {"--product-version", "v1", "a.exe"}, .reason = "A.B.C.D"},
       {.words = {"--file-version", "1", "--file-version", "2", "a.exe"}, .reason = "given twice"},
       {.words = {"--execution-level", "admin", "a.exe"}, .reason = "asInvoker, highestAvailable or requireAdministrator"},
+      {.words = {"--code-page", "utf8", "a.exe"}, .reason = "--code-page is utf-8 or system, not utf8"},
+      {.words = {"--code-page", "Legacy", "a.exe"}, .reason = "--code-page is utf-8 or system"},
+      {.words = {"--code-page=utf-8", "--code-page=system", "a.exe"}, .reason = "--code-page given twice"},
+      {.words = {"--dpi-awareness", "permonitorv2", "a.exe"}, .reason = "unaware, system, per-monitor or per-monitor-v2"},
+      {.words = {"a.exe", "--dpi-awareness"}, .reason = "--dpi-awareness needs a value"},
   };
   for (const Case& c : cases) {
     std::vector<std::u16string> words;

@@ -33,7 +33,7 @@ bool MentionsEmbeddedJar(ByteView file) {
 
 bool ChangesResources(const ResourceBranding& branding) {
   return branding.icon || !branding.version_strings.empty() || branding.file_version || branding.product_version ||
-         branding.execution_level;
+         branding.ChangesManifest();
 }
 
 // What follows the executable's own data: nothing, or a jar embedded before.
@@ -47,9 +47,14 @@ Result<std::optional<Jar>> EmbeddedJar(ByteView file, size_t image_end) {
   return std::optional<Jar>(std::move(*jar));
 }
 
+// The jar goes last as it is, its offsets counting from its own first byte: zip readers
+// find such a jar behind other bytes (the JDK's reader by the distance from its central
+// directory back to the first local header), and they still find it when a signature is
+// appended behind it later. A jar whose offsets count from elsewhere (one embedded with
+// absolute offsets by an earlier version) is brought to that form first.
 Status AppendJar(Bytes& file, const std::optional<Jar>& jar) {
   if (!jar) return {};
-  Result<Bytes> placed = PlaceZip(jar->bytes, jar->layout, file.size());
+  Result<Bytes> placed = PlaceZip(jar->bytes, jar->layout, 0);
   if (!placed.Ok()) return placed.TakeFailure();
   AppendBytes(file, *placed);
   return {};
@@ -59,7 +64,7 @@ Result<Bytes> BrandElf(const Bytes& file, const BrandInputs& inputs) {
   // Which file it is comes first: what applies to the launcher matters only for the launcher.
   if (!MentionsEmbeddedJar(file)) return Failure{u"an ELF file, but not the zevlaunch launcher"};
   if (ChangesResources(inputs.resources)) {
-    return Failure{u"this is the Linux launcher: only --embed-jar applies to it (icon, version and execution level are Windows resources)"};
+    return Failure{u"this is the Linux launcher: only --embed-jar applies to it (icon, version, execution level, code page and DPI awareness are Windows resources)"};
   }
   Result<size_t> end = ElfImageEnd(file);
   if (!end.Ok()) return end.TakeFailure();

@@ -1,5 +1,5 @@
 // Branding an executable in memory: the launcher's resources changed, its COFF symbols
-// kept, and the application's jar appended with its offsets moved, in that order.
+// kept, and the application's jar appended as it is, in that order.
 #pragma once
 #include <optional>
 #include <string>

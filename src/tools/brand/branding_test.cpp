@@ -117,7 +117,29 @@ TEST_F(Branding, EverythingAsAskedAndEverythingElseAsItWas) {
     const test::ZipCheck jar = test::CheckZipOffsets(ToText(branded.file));
     EXPECT_EQ(jar.fault, std::nullopt);
     EXPECT_EQ(jar.names, (std::vector<std::string>{"META-INF/MANIFEST.MF", "app/Main.class"}));
+    EXPECT_EQ(jar.start, branded.image.image_end) << "the jar's offsets count from its own start";
+    const Bytes jar_bytes = MakeJar(kJarFiles).bytes;
+    EXPECT_TRUE(std::equal(branded.file.begin() + branded.image.image_end, branded.file.end(), jar_bytes.begin(), jar_bytes.end()))
+        << "the jar is appended byte for byte";
   }
+}
+
+// Branding a file that an earlier version embedded its jar in (offsets counted from the
+// file's start) leaves the jar in the form a signature cannot break.
+TEST_F(Branding, AJarEmbeddedWithAbsoluteOffsetsBeforeIsAppendedAsItIs) {
+  const Jar jar = MakeJar(kJarFiles, true);
+  Bytes file = SamplePe();
+  const Result<Bytes> absolute = PlaceZip(jar.bytes, jar.layout, file.size());
+  ASSERT_TRUE(absolute.Ok());
+  AppendBytes(file, *absolute);
+  ASSERT_EQ(test::CheckZipOffsets(ToText(file)).start, 0u) << "the earlier layout";
+  BrandInputs icon_only;
+  icon_only.resources.icon = Icon({{.size = 16}});
+  const Branded branded = BrandAndRead(file, icon_only);
+  EXPECT_TRUE(std::equal(branded.file.begin() + branded.image.image_end, branded.file.end(), jar.bytes.begin(), jar.bytes.end()));
+  const test::ZipCheck check = test::CheckZipOffsets(ToText(branded.file) + std::string(3000, '\x30'));
+  EXPECT_EQ(check.fault, std::nullopt) << "a signature's bytes behind the jar";
+  EXPECT_EQ(check.start, branded.image.image_end);
 }
 
 TEST_F(Branding, BrandingAgainReplacesTheIconAndKeepsTheEmbeddedJarLast) {
@@ -165,6 +187,7 @@ TEST_F(Branding, TheLinuxLauncherTakesAJarAndAnotherInItsPlace) {
   ASSERT_TRUE(once.Ok()) << U8(once.Error());
   EXPECT_TRUE(std::equal(elf.begin(), elf.end(), once->begin()));
   EXPECT_EQ(test::CheckZipOffsets(ToText(*once)).fault, std::nullopt);
+  EXPECT_EQ(test::CheckZipOffsets(ToText(*once)).start, elf.size());
   inputs.jar = MakeJar(kOtherJarFiles);
   const Result<Bytes> twice = Brand(*once, inputs);
   ASSERT_TRUE(twice.Ok()) << U8(twice.Error());

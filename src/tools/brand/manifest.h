@@ -1,5 +1,6 @@
-// The execution level that an application manifest requests (asInvoker, highestAvailable,
-// requireAdministrator), read and changed in the manifest's text.
+// What an application manifest says about the process, read and changed in the manifest's
+// text: the execution level it requests (asInvoker, highestAvailable,
+// requireAdministrator), and its window settings (the process code page, DPI awareness).
 #pragma once
 #include <optional>
 #include <string>
@@ -18,5 +19,29 @@ Result<std::string> SetExecutionLevel(std::string_view manifest, std::string_vie
 
 // The level the manifest requests; nothing when it names none.
 std::optional<std::string> ExecutionLevel(std::string_view manifest);
+
+// The process code page: the system's ANSI code page (no activeCodePage element), or UTF-8
+// (Windows 10 1903 and later).
+enum class CodePage { kSystem, kUtf8 };
+
+// How Windows scales the process's windows: unaware (bitmap-scaled everywhere), system
+// (the primary monitor's DPI at start), per-monitor (Windows 10 1607 and later) and
+// per-monitor v2 (1703 and later, which also scales dialogs and non-client areas).
+enum class DpiAwareness { kUnaware, kSystem, kPerMonitor, kPerMonitorV2 };
+
+// The word the command line gives the awareness by: unaware, system, per-monitor, per-monitor-v2.
+const char* DpiAwarenessName(DpiAwareness awareness);
+
+// The manifest with the window settings of `code_page` or `awareness`: the elements
+// activeCodePage, dpiAware and dpiAwareness set, added or removed inside windowsSettings,
+// every other byte as it was. A manifest without windowsSettings gets an application
+// block before its closing assembly tag. Fails when there is none, or the manifest has an
+// application block without windowsSettings.
+Result<std::string> SetCodePage(std::string_view manifest, CodePage code_page);
+Result<std::string> SetDpiAwareness(std::string_view manifest, DpiAwareness awareness);
+
+// The text of the window setting `name` (activeCodePage, dpiAware, dpiAwareness); nothing
+// when the manifest has no such element.
+std::optional<std::string> WindowsSetting(std::string_view manifest, std::string_view name);
 
 }  // namespace zev::brand

@@ -94,12 +94,19 @@ Status PlanVersion(const std::vector<ResourceEntry>& current, const ResourceBran
   return {};
 }
 
-Status PlanManifest(const std::vector<ResourceEntry>& current, const std::string& level, ResourceChanges& changes) {
+Result<std::string> BrandManifest(std::string text, const ResourceBranding& branding) {
+  Result<std::string> changed = std::move(text);
+  if (branding.execution_level) changed = SetExecutionLevel(*changed, *branding.execution_level);
+  if (changed.Ok() && branding.code_page) changed = SetCodePage(*changed, *branding.code_page);
+  if (changed.Ok() && branding.dpi_awareness) changed = SetDpiAwareness(*changed, *branding.dpi_awareness);
+  return changed;
+}
+
+Status PlanManifest(const std::vector<ResourceEntry>& current, const ResourceBranding& branding, ResourceChanges& changes) {
   const std::vector<const ResourceEntry*> manifests = EntriesOfType(current, kTypeManifest);
-  if (manifests.empty()) return Failure{u"the executable has no application manifest to carry the execution level"};
+  if (manifests.empty()) return Failure{u"the executable has no application manifest to carry the execution level, code page or DPI awareness"};
   for (const ResourceEntry* manifest : manifests) {
-    const std::string text(manifest->data.begin(), manifest->data.end());
-    Result<std::string> changed = SetExecutionLevel(text, level);
+    Result<std::string> changed = BrandManifest(std::string(manifest->data.begin(), manifest->data.end()), branding);
     if (!changed.Ok()) return changed.TakeFailure();
     changes.put.push_back({.key = manifest->key, .code_page = manifest->code_page, .data = Bytes(changed->begin(), changed->end())});
   }
@@ -114,8 +121,8 @@ Result<ResourceChanges> PlanResourceChanges(const std::vector<ResourceEntry>& cu
   if (!branding.version_strings.empty() || branding.file_version || branding.product_version) {
     if (Status planned = PlanVersion(current, branding, changes); !planned.Ok()) return planned.TakeFailure();
   }
-  if (branding.execution_level) {
-    if (Status planned = PlanManifest(current, *branding.execution_level, changes); !planned.Ok()) return planned.TakeFailure();
+  if (branding.ChangesManifest()) {
+    if (Status planned = PlanManifest(current, branding, changes); !planned.Ok()) return planned.TakeFailure();
   }
   return changes;
 }

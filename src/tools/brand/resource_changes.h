@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/brand/icon_file.h"
+#include "tools/brand/manifest.h"
 #include "tools/brand/resource_tree.h"
 #include "tools/brand/result.h"
 #include "tools/brand/version_info.h"
@@ -28,6 +29,10 @@ struct ResourceBranding {
   std::optional<std::pair<std::u16string, VersionNumber>> file_version{};     // string and number
   std::optional<std::pair<std::u16string, VersionNumber>> product_version{};
   std::optional<std::string> execution_level{};
+  std::optional<CodePage> code_page{};
+  std::optional<DpiAwareness> dpi_awareness{};
+
+  bool ChangesManifest() const { return execution_level || code_page || dpi_awareness; }
 };
 
 // The changes that give `current` the branding:
@@ -35,9 +40,9 @@ struct ResourceBranding {
 //   there is none), and the images that only the replaced group used go;
 // - the version strings and numbers change in every version resource (a new one when there
 //   is none);
-// - the execution level changes in every manifest.
+// - the execution level, the code page and the DPI awareness change in every manifest.
 // Fails when a version resource or a manifest cannot be read, or there is no manifest to
-// carry the execution level.
+// carry the manifest's settings.
 Result<ResourceChanges> PlanResourceChanges(const std::vector<ResourceEntry>& current, const ResourceBranding& branding);
 
 // `entries` with the changes made, in directory order.

@@ -4,6 +4,7 @@
 
 #include "config/ini_keys.h"
 #include "config/launcher_configuration.h"
+#include "config/settings_readers.h"
 #include "config/settings_store.h"
 #include "os/profile.h"
 #include "runtime/jre_not_found_dialog.h"
@@ -169,6 +170,10 @@ std::u16string ValueProblem(std::u16string_view key, std::u16string_view value) 
   }
   if (key == kKeyClassDataSharing && !EqualsIgnoringCase(value, u"auto")) {
     return u"\"" + std::u16string(value) + u"\" leaves class-data sharing alone: only \"auto\" (in any case) turns it on";
+  }
+  if (key == kKeyAppUserModelId) {
+    const std::u16string fault = AppUserModelIdFault(value);
+    if (!fault.empty()) return u"\"" + std::u16string(value) + u"\" is ignored, the taskbar identity stays the executable's: " + fault;
   }
   if (key == kKeyMinimumVersion || key == kKeyMaximumVersion) return CheckVersion(value, key == kKeyMaximumVersion);
   if (key == kKeyDownloadUrl && !IsWebAddress(value)) {

@@ -48,6 +48,9 @@ TEST(IniCheck, ValuesTheLauncherReadsOtherwiseThanMeant) {
       {.key = u"Search Other Runtimes", .value = u"false", .flagged = true},
       {.key = u"Class Data Sharing", .value = u"AUTO"},
       {.key = u"Class Data Sharing", .value = u"yes", .flagged = true},
+      {.key = u"App User Model ID", .value = u"Example.Product.Main"},
+      {.key = u"App User Model ID", .value = u"Example.My Product", .flagged = true},
+      {.key = u"App User Model ID", .value = std::u16string(129, u'x'), .flagged = true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(!CheckValue(u"section", c.key, c.value).empty(), c.flagged) << U8(c.key) << "=" << U8(c.value);

@@ -43,9 +43,17 @@ std::optional<std::u16string> KeyReadInAnsiCodePage(const std::u16string& ini_pa
 }
 
 bool LauncherSelectsUtf8(const std::u16string& launcher_path) {
-  // The manifest is UTF-8 text inside the image's resources.
+  // The manifest is UTF-8 text inside the image's resources; the element names its
+  // namespace (zevlaunch-brand --code-page utf-8 writes it so), or a prefix does.
   const std::optional<std::string> image = os::ReadFileStart(launcher_path, kLauncherLimit);
-  return image && image->find("activeCodePage>UTF-8<") != std::string::npos;
+  if (!image) return false;
+  constexpr std::string_view kElement = "activeCodePage";
+  for (size_t at = image->find(kElement); at != std::string::npos; at = image->find(kElement, at + 1)) {
+    const bool start_tag = at > 0 && ((*image)[at - 1] == '<' || (*image)[at - 1] == ':');
+    const size_t close = start_tag ? image->find('>', at) : std::string::npos;
+    if (close != std::string::npos && image->compare(close + 1, 6, "UTF-8<") == 0) return true;
+  }
+  return false;
 }
 
 }  // namespace zev::inspect

@@ -14,7 +14,7 @@ namespace zev::inspect {
 std::optional<std::u16string> KeyReadInAnsiCodePage(const std::u16string& ini_path);
 
 // Whether the launcher executable's manifest makes UTF-8 its ANSI code page
-// (<activeCodePage>UTF-8</activeCodePage>).
+// (<activeCodePage xmlns="...">UTF-8</activeCodePage>).
 bool LauncherSelectsUtf8(const std::u16string& launcher_path);
 
 }  // namespace zev::inspect

@@ -545,6 +545,7 @@ void ReadPlan(Inspection& inspection) {
   const StartPlan& plan = inspection.plan;
   inspection.outcome = plan.outcome;
   for (const PlannedMessage& message : plan.messages) inspection.messages.push_back(message.failure.Text());
+  inspection.app_user_model_id = AppIdentityText(plan.app_identity);
   if (!plan.settings_read) return;
   const LauncherSettings& settings = plan.settings;
   inspection.main_class = ReplaceAll(plan.target.main_class, u'/', u'.');

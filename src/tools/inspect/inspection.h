@@ -83,6 +83,7 @@ struct Inspection {
   std::vector<InspectedSetting> settings;
   std::vector<IniFinding> findings;
   std::u16string single_instance;  // what single instance would do
+  std::u16string app_user_model_id;  // the taskbar identity the process would get
   std::vector<SearchLine> search;
   std::u16string jvm_library;      // the chosen JVM library; empty when none
   std::u16string pair_product;     // kHandOver: the program started instead

@@ -122,6 +122,7 @@ void AppendStart(const Inspection& inspection, std::u16string& text) {
   text += u"  error file: " + (inspection.output.error_file.empty() ? u"(the console)" : inspection.output.error_file) +
           (inspection.output.error_append ? u" (appended to)" : u"") + u"\n";
   text += u"  splash: " + inspection.splash + u"\n";
+  text += u"  App User Model ID: " + inspection.app_user_model_id + u"\n";
   AppendList(u"JVM options", inspection.jvm_options, text);
   AppendList(u"Java arguments", inspection.java_arguments, text);
   if (inspection.java_command) text += Heading(u"the same start with java") + JavaCommandText(*inspection.java_command);
@@ -291,6 +292,7 @@ std::u16string JsonReport(const Inspection& inspection) {
   json.Field(u"command_line_arguments", inspection.command_line_arguments);
   WriteSettings(inspection, json);
   json.Field(u"single_instance", inspection.single_instance);
+  json.Field(u"app_user_model_id", inspection.app_user_model_id);
   WriteSearch(inspection, json);
   json.Field(u"main_class", inspection.main_class);
   WriteProgram(inspection.program, json);
