@@ -1,6 +1,7 @@
 #include "app/hand_over.h"
 
 #include "os/process_arguments.h"
+#include "text/message_sink.h"
 
 namespace zev {
 
@@ -18,7 +19,10 @@ os::ChildProcess StartPairedLauncher(const LaunchContext& context, const Launche
   // command line; Linux: the arguments after the program name).
   const std::vector<std::string>& recorded = os::RecordedProcessArguments();
   const std::vector<std::string> arguments(recorded.empty() ? recorded.end() : recorded.begin() + 1, recorded.end());
-  return os::StartWithOwnCommandLine(program, arguments);
+  // The console launcher's caller reads the program's output where it redirected this
+  // launcher's, and waits for it there: the pair gets the same three streams.
+  const bool standard_handles = CurrentMessageSink() == MessageSink::kConsole;
+  return os::StartWithOwnCommandLine(program, arguments, standard_handles);
 }
 
 int32_t PairedLauncherResult(const LauncherSettings& settings, os::ChildProcess& paired) {

@@ -13,6 +13,7 @@
 #include "service/service_host.h"
 #include "sharing/class_data_sharing.h"
 #include "text/error_box.h"
+#include "text/message_sink.h"
 
 namespace zev {
 
@@ -51,26 +52,26 @@ JavaStart JavaStartOf(JavaLaunch& launch, const LauncherSettings& settings, cons
   return start;
 }
 
-// A VM that ends with a non-zero code before main was called ended over its own start-up
-// report (the helper's "Could not find or load main class", most often): that report is
-// shown from the exit hook, since the VM is gone and the process ends as soon as the hook
-// returns.
-void ShowHelperReport(int32_t code) {
-  const StartupReports& reports = StartupReports::Process();
-  // The helper's report is captured only while the main class is checked, before main.
-  if (code == 0 || !reports.CapturesHelper()) return;
-  const std::u16string text = reports.Text();
-  if (!text.empty()) ShowError(text);
-}
-
-// The VM's exit hook for the whole process.
+// The VM's exit hook for the whole process. A VM that ends with a non-zero code before main
+// was called ended over its own start-up report (the helper's "Could not find or load main
+// class", most often): that report is shown here, since the VM is gone and the process ends
+// as soon as the hook returns.
 class ExitReporter : public VmExitListener {
  public:
   void Exit(int32_t code) override {
     os::Trace(u"exit ", code, u" (the VM was ended: System.exit or a runtime report)");
-    ShowHelperReport(code);
-    // The process ends when the hook returns: a service manager learns the code now or never.
+    const StartupReports& reports = StartupReports::Process();
+    const bool over_report = code != 0 && reports.ChecksMainClass();
+    // The helper's report is captured only while the main class is checked, before main.
+    if (over_report && reports.CapturesHelper()) {
+      const std::u16string text = reports.Text();
+      if (!text.empty()) ShowError(text);
+    }
+    // A service manager learns the code now or never.
     NoteServiceVmExit(code);
+    // The process ends as soon as this returns: the console launcher's last chance to let
+    // the user read what it, or the runtime in its stead, reported.
+    HoldConsoleForReading(over_report);
   }
   void Abort() override { os::Trace(u"abort (the VM aborted)"); }
 };
@@ -207,6 +208,7 @@ int32_t RunStart() {
     code = ready ? app.Run() : -1;
   }
   os::Trace(u"exit ", code);
+  HoldConsoleForReading();
   return code;
 }
 
@@ -223,6 +225,9 @@ int32_t RunLauncher() {
   os::TraceEnabled();  // the trace's clock starts here
   static ExitReporter exit_reporter;
   SetVmExitListener(&exit_reporter);
+  // Chosen before anything can fail: the first message already goes where this kind of
+  // launcher shows its messages (a service under its manager chooses again).
+  UseMessageSinkOfRunningImage(os::ModuleFileName().value_or(u""));
   // Under a service manager the start runs on the thread and in the terms the manager sets.
   return RunStartAsService(IniPathBeforeStart(), RunStart);
 }

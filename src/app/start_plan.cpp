@@ -263,6 +263,10 @@ StartPlan NewStartPlan(StartMode mode, LaunchContext context, std::vector<std::u
   plan.mode = mode;
   plan.context = std::move(context);
   plan.command_line_arguments = std::move(arguments);
+  // The launcher chose its sink from its own image as the process began, before any message
+  // could be shown; the inspector reads the same headers from the file.
+  plan.message_sink =
+      mode == StartMode::kLaunch ? CurrentMessageSink() : MessageSinkOfLauncherFile(plan.context.module_path);
   return plan;
 }
 

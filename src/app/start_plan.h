@@ -27,6 +27,7 @@
 #include "runtime/discovery.h"
 #include "splash/splash.h"
 #include "text/failure.h"
+#include "text/message_sink.h"
 
 namespace zev {
 
@@ -75,6 +76,9 @@ struct StartPlan {
   StartOutcome outcome = StartOutcome::kLaunch;
   int32_t exit_code = 0;  // kFailure: the code the start ends with
   std::vector<PlannedMessage> messages;
+  // Where they go, from the launcher's image: message boxes and dialogs (the GUI launcher)
+  // or standard error without dialogs (the console launcher, Linux).
+  MessageSink message_sink = MessageSink::kMessageBoxes;
 
   // Init: the taskbar identity (given before any window shows), the settings, the
   // single-instance role and the runtime.

@@ -3,7 +3,8 @@
 #include "jvm/java_objects.h"
 #include "jvm/java_strings.h"
 #include "jvm/local_ref.h"
-#include "text/message_redirect.h"
+#include "text/error_box.h"
+#include "text/message_sink.h"
 
 namespace zev {
 
@@ -59,10 +60,13 @@ std::u16string CaptureTraceText(JNIEnv* env, jthrowable exception) {
 bool ShowUncaughtExceptionDialog(JNIEnv* env, jthrowable exception) {
   const std::u16string trace = CaptureTraceText(env, exception);
   if (trace.empty()) return false;
-  // Without a desktop the trace is redirected and the dialog counts as closed:
-  // the application stops, as it does when the dialog cannot be shown.
-  if (RedirectMessage(trace)) return true;
+  if (!MessagesShowWindows()) return TellException(trace);
   return AskToStopAfterException(trace);
+}
+
+bool TellException(const std::u16string& trace) {
+  ShowError(trace);
+  return true;
 }
 
 bool ExitJavaProgram(JNIEnv* env, jint code) {

@@ -14,14 +14,20 @@ std::u16string CaptureTraceText(JNIEnv* env, jthrowable exception);
 
 // Shows the trace and asks the user. True when the application must stop (Stop, the close
 // box, Escape, or a dialog that cannot be shown); false to carry on (Ignore, or no trace).
+// Where the launcher shows no windows (the console launcher, Linux) the trace is told
+// instead (TellException).
 bool ShowUncaughtExceptionDialog(JNIEnv* env, jthrowable exception);
+
+// The dialog's stand-in without windows: the trace as one message (text/error_box.h), and
+// the application stops, as after a dialog that could not be shown. True.
+bool TellException(const std::u16string& trace);
 
 // java.lang.System.exit(code). Returns only when the call fails or throws; a pending
 // exception is then described and the result is false.
 bool ExitJavaProgram(JNIEnv* env, jint code);
 
-// The platform's part: the modal dialog with the trace (Windows), the trace on standard
-// error (Linux). True unless the user chose Ignore.
+// The platform's part: the modal dialog with the trace (Windows), TellException (Linux).
+// True unless the user chose Ignore.
 bool AskToStopAfterException(const std::u16string& trace);
 
 }  // namespace zev

@@ -58,7 +58,7 @@ struct JavaMainRun {
 std::vector<JavaVMOption> VmOptions(const JvmOptionList& list) {
   std::vector<JavaVMOption> options;
   options.reserve(list.Size() + 3);
-  if (kCollectsStartupReports) {
+  if (CollectsStartupReports()) {
     options.push_back({const_cast<char*>("vfprintf"), reinterpret_cast<void*>(&CollectVmMessage)});
   }
   for (const std::string& entry : list.Entries()) {
@@ -82,7 +82,7 @@ bool CreateVm(JavaMainRun& run) {
     run.jvm = JvmState{};
     run.failure = VmNotCreated(result);
     // What the VM said about it belongs in the same box: the program has no console.
-    if (kCollectsStartupReports) run.failure->detail = StartupReports::Process().VmMessages();
+    if (CollectsStartupReports()) run.failure->detail = StartupReports::Process().VmMessages();
     os::Trace(u"vm not created: JNI result ", static_cast<int32_t>(result));
     return false;
   }
@@ -146,8 +146,10 @@ jclass LoadThroughFindClass(JavaMainRun& run, JNIEnv* env) {
 // configured error file that report is captured, so that it can be shown.
 jclass LoadThroughCapturedHelper(JavaMainRun& run, JNIEnv* env) {
   StartupReports& reports = StartupReports::Process();
-  if (kCollectsStartupReports && run.start.output.error_file.empty()) reports.BeginHelperCapture(env);
+  if (CollectsStartupReports() && run.start.output.error_file.empty()) reports.BeginHelperCapture(env);
+  reports.SetChecksMainClass(true);
   jclass found = LoadThroughLauncherHelper(run.entries, env, run.start.target);
+  reports.SetChecksMainClass(false);
   reports.EndHelperCapture(env);
   return found;
 }

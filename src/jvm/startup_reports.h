@@ -2,9 +2,10 @@
 // the launcher through the "vfprintf" hook option, and the report of the runtime's launcher
 // helper ("Error: Could not find or load main class ..."), which it prints on System.err
 // while it checks and loads the main class. A GUI program on Windows has no console, so
-// without these the user would see nothing when a start fails there. Linux's launcher
-// collects nothing: the reports reach its standard error already.
+// without these the user would see nothing when a start fails there. The console launcher
+// and Linux's collect nothing: the reports reach their standard error already.
 #pragma once
+#include <atomic>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
@@ -14,15 +15,15 @@
 
 #include <jni.h>
 
+#include "text/message_sink.h"
+
 namespace zev {
 
-// Whether this target collects the reports: Windows does; on Linux the VM's messages and
-// the helper's report reach standard error as they are.
-#ifdef _WIN32
-inline constexpr bool kCollectsStartupReports = true;
-#else
-inline constexpr bool kCollectsStartupReports = false;
-#endif
+// Whether the reports are collected: by the launcher whose messages go to windows (the
+// Windows GUI launcher, which has no console). The console launcher and the Linux one
+// collect nothing: the VM's messages and the helper's report reach standard error as they
+// are, as with the runtime's own java command.
+inline bool CollectsStartupReports() { return MessagesShowWindows(); }
 
 // The "vfprintf" hook: the formatted message joins the collection (64 KB at most in all)
 // and goes to the process's standard error handle when it has one.
@@ -47,6 +48,10 @@ class StartupReports {
   void EndHelperCapture(JNIEnv* env);
   // Whether System.err is pointed at the scratch file now.
   bool CapturesHelper() const { return !capture_file_.empty(); }
+  // Marks the helper's check of the main class, captured or not: a VM that ends meanwhile
+  // ends over the helper's report.
+  void SetChecksMainClass(bool checking) { checks_main_class_ = checking; }
+  bool ChecksMainClass() const { return checks_main_class_; }
 
   // The VM's messages so far, then what the helper wrote, cut at kLimit with a note of how
   // much was left out; empty when nothing was reported.
@@ -63,6 +68,7 @@ class StartupReports {
   std::u16string capture_file_;
   jobject saved_err_ = nullptr;       // global references while captured
   jobject capture_stream_ = nullptr;
+  std::atomic<bool> checks_main_class_{false};
 };
 
 }  // namespace zev

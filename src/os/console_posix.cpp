@@ -28,4 +28,11 @@ void WriteTo(int descriptor, std::u16string_view text) {
 void WriteOutput(std::u16string_view text) { WriteTo(STDOUT_FILENO, text); }
 void WriteError(std::u16string_view text) { WriteTo(STDERR_FILENO, text); }
 
+ProgramSubsystem RunningProgramSubsystem() { return ProgramSubsystem::kPosix; }
+
+// A terminal is no console of the launcher's to hold open: it belongs to the shell.
+ConsoleFacts QueryConsole() { return {}; }
+
+void WaitForKeyPress(std::u16string_view) {}
+
 }  // namespace zev::os

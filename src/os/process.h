@@ -37,9 +37,12 @@ class ChildProcess {
 
 // Starts the program at `program` (a path; no search) with this process's own command line,
 // environment and current directory, inheriting no handles. Windows: the complete command
-// line as GetCommandLineW returns it, its first word included; `arguments` are not used.
-// Linux: `program` as argv[0], then `arguments` (this process's own arguments after its
-// program name). Not started when the program does not exist or cannot be run.
-ChildProcess StartWithOwnCommandLine(std::u16string_view program, const std::vector<std::string>& arguments);
+// line as GetCommandLineW returns it, its first word included; `arguments` are not used;
+// with `standard_handles` the child gets this process's standard input, output and error
+// (and inherits those three and nothing else). Linux: `program` as argv[0], then `arguments`
+// (this process's own arguments after its program name); the standard streams are always
+// the child's too. Not started when the program does not exist or cannot be run.
+ChildProcess StartWithOwnCommandLine(std::u16string_view program, const std::vector<std::string>& arguments,
+                                     bool standard_handles = false);
 
 }  // namespace zev::os

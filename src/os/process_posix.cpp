@@ -32,7 +32,7 @@ std::optional<int32_t> ChildProcess::WaitForExitCode() {
   return std::nullopt;
 }
 
-ChildProcess StartWithOwnCommandLine(std::u16string_view program, const std::vector<std::string>& arguments) {
+ChildProcess StartWithOwnCommandLine(std::u16string_view program, const std::vector<std::string>& arguments, bool) {
   const std::string path = Utf16ToUtf8(program);
   std::vector<std::string> words;
   words.push_back(path);

@@ -3,9 +3,102 @@
 #endif
 #include "os/process.h"
 
+#include <array>
+#include <vector>
+
+#include "os/handles_win.h"
 #include "os/win32.h"
 
 namespace zev::os {
+
+namespace {
+
+// This process's standard handles as inheritable copies, for a child that is to write where
+// this process writes. A missing handle stays missing.
+struct StandardHandleCopies {
+  std::array<KernelHandle, 3> copies;
+
+  StandardHandleCopies() {
+    const DWORD which[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+    const HANDLE self = ::GetCurrentProcess();
+    for (size_t i = 0; i < 3; ++i) {
+      const HANDLE handle = ::GetStdHandle(which[i]);
+      if (handle == nullptr || handle == INVALID_HANDLE_VALUE) continue;
+      HANDLE copy = nullptr;
+      if (::DuplicateHandle(self, handle, self, &copy, 0, TRUE, DUPLICATE_SAME_ACCESS)) copies[i].Reset(copy);
+    }
+  }
+  // The copies that exist, each once, as the inheritance list wants them.
+  std::vector<HANDLE> Present() const {
+    std::vector<HANDLE> present;
+    for (const KernelHandle& copy : copies) {
+      if (copy.IsValid()) present.push_back(copy.Get());
+    }
+    return present;
+  }
+};
+
+// A thread attribute list that limits inheritance to `handles`; empty when it cannot be
+// made.
+class InheritanceList {
+ public:
+  explicit InheritanceList(std::vector<HANDLE> handles) : handles_(std::move(handles)) {
+    SIZE_T size = 0;
+    ::InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    storage_.resize(size);
+    auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data());
+    if (size == 0 || !::InitializeProcThreadAttributeList(list, 1, 0, &size)) return;
+    initialised_ = true;
+    if (!::UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_.data(),
+                                     handles_.size() * sizeof(HANDLE), nullptr, nullptr)) {
+      return;
+    }
+    list_ = list;
+  }
+  ~InheritanceList() {
+    if (initialised_) ::DeleteProcThreadAttributeList(reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data()));
+  }
+  InheritanceList(const InheritanceList&) = delete;
+  InheritanceList& operator=(const InheritanceList&) = delete;
+
+  LPPROC_THREAD_ATTRIBUTE_LIST Get() const { return list_; }
+
+ private:
+  std::vector<HANDLE> handles_;  // the list points into this
+  std::vector<unsigned char> storage_;
+  bool initialised_ = false;
+  LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
+};
+
+ChildProcess Started(BOOL created, const PROCESS_INFORMATION& info) {
+  if (!created) return {};
+  ::CloseHandle(info.hThread);
+  return ChildProcess(reinterpret_cast<intptr_t>(info.hProcess));
+}
+
+// The start with this process's standard handles, inheriting only those. Not started when
+// the system refuses the list (consoles before Windows 8 hand out pseudo-handles that
+// cannot be listed); the caller then starts the program without them.
+ChildProcess StartWithStandardHandles(const std::u16string& application, std::u16string& command_line) {
+  const StandardHandleCopies handles;
+  const std::vector<HANDLE> present = handles.Present();
+  if (present.empty()) return {};
+  const InheritanceList inheritance(present);
+  if (inheritance.Get() == nullptr) return {};
+  STARTUPINFOEXW startup{};
+  startup.StartupInfo.cb = sizeof startup;
+  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  startup.StartupInfo.hStdInput = handles.copies[0].Get();
+  startup.StartupInfo.hStdOutput = handles.copies[1].Get();
+  startup.StartupInfo.hStdError = handles.copies[2].Get();
+  startup.lpAttributeList = inheritance.Get();
+  PROCESS_INFORMATION info{};
+  return Started(::CreateProcessW(W(application), W(command_line.data()), nullptr, nullptr, TRUE,
+                                  EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &startup.StartupInfo, &info),
+                 info);
+}
+
+}  // namespace
 
 void ChildProcessTraits::Close(Value v) { ::CloseHandle(reinterpret_cast<HANDLE>(v)); }
 
@@ -18,19 +111,22 @@ std::optional<int32_t> ChildProcess::WaitForExitCode() {
   return static_cast<int32_t>(code);
 }
 
-ChildProcess StartWithOwnCommandLine(std::u16string_view program, const std::vector<std::string>&) {
+ChildProcess StartWithOwnCommandLine(std::u16string_view program, const std::vector<std::string>&,
+                                     bool standard_handles) {
   const std::u16string application(program);
   // CreateProcessW may write into the command line it is given, so it gets a copy.
   std::u16string command_line = FromW(::GetCommandLineW());
+  if (standard_handles) {
+    ChildProcess child = StartWithStandardHandles(application, command_line);
+    if (child.Started()) return child;
+    command_line = FromW(::GetCommandLineW());
+  }
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
-  if (!::CreateProcessW(W(application), W(command_line.data()), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &info)) {
-    return {};
-  }
-  ::CloseHandle(info.hThread);
-  return ChildProcess(reinterpret_cast<intptr_t>(info.hProcess));
+  return Started(::CreateProcessW(W(application), W(command_line.data()), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                  &startup, &info),
+                 info);
 }
 
 }  // namespace zev::os

@@ -3,7 +3,8 @@
 #include "config/settings_readers.h"
 #include "os/file_system.h"
 #include "os/trace.h"
-#include "text/message_redirect.h"
+#include "text/error_box.h"
+#include "text/message_sink.h"
 #include "text/messages.h"
 #include "util/web_address.h"
 
@@ -32,6 +33,11 @@ RuntimeFolderChoice BrowsedFolder(std::u16string_view path, int32_t jvm_type, co
   return choice;
 }
 
+RuntimeFolderChoice TellRuntimeMissing(const std::u16string& message, const std::u16string& download_page) {
+  ShowError(message + u"\n" + download_page);
+  return {};
+}
+
 DownloadPage DownloadPageFor(const std::u16string& ini_path) {
   std::u16string configured = ReadDownloadUrl(ini_path);
   if (IsWebAddress(configured)) return {.address = std::move(configured)};
@@ -45,9 +51,7 @@ RuntimeFolderChoice AskUserForRuntime(const std::u16string& ini_path, const Laun
   if (!page.ignored.empty()) {
     os::Trace(u"Download URL ", os::Quoted(page.ignored), u" ignored: not an http:// or https:// address");
   }
-  // Without a desktop nobody could browse: the requirement is redirected, with
-  // the download page the dialog links to, and the dialog counts as cancelled.
-  if (RedirectMessage(message + u"\n" + page.address)) return RuntimeFolderChoice{};
+  if (!MessagesShowWindows()) return TellRuntimeMissing(message, page.address);
   os::Trace(u"dialog: JRE Not Found, its link opens ", page.address);
   return ShowJreNotFoundDialog(message, settings.jvm_type, page.address);
 }

@@ -28,10 +28,14 @@ struct RuntimeFolderChoice {
   std::u16string library;  // the JVM library found in it
 };
 
-// Shows the dialog for the application of `ini_path` (Linux: the requirement message and
-// the download page on standard error, counted as cancelled). Not confirmed when the user
-// cancels or the dialog cannot be shown.
+// Shows the dialog for the application of `ini_path`; where the launcher shows no windows
+// (the console launcher, Linux) it tells the requirement and the download page instead
+// (TellRuntimeMissing). Not confirmed when the user cancels or the dialog cannot be shown.
 RuntimeFolderChoice AskUserForRuntime(const std::u16string& ini_path, const LauncherSettings& settings);
+
+// The dialog's stand-in without windows: the message and the download page as one message
+// (text/error_box.h), and the launch ends as if the dialog had been cancelled.
+RuntimeFolderChoice TellRuntimeMissing(const std::u16string& message, const std::u16string& download_page);
 
 // Which versions the application needs, from the configured limits: "latest version",
 // "maximum version 1.8", "minimum version 1.8", "version 1.8 is required" or "version
@@ -49,8 +53,8 @@ RuntimeFolderChoice BrowsedFolder(std::u16string_view path, int32_t jvm_type, co
 
 // Shows the dialog with a prepared message and the page its link opens; `check` decides
 // which folders offer a library. Windows: modal, owned by the calling thread's active
-// window, in the selected language; the link shows the page's address. Linux: the message
-// and the page on standard error, not confirmed.
+// window, in the selected language; the link shows the page's address. Linux:
+// TellRuntimeMissing.
 RuntimeFolderChoice ShowJreNotFoundDialog(const std::u16string& message, int32_t jvm_type,
                                           const std::u16string& download_page = std::u16string(kJavaDownloadPage),
                                           const JvmLibraryCheck& check = ChooseJvmLibrary);

@@ -3,15 +3,13 @@
 #endif
 // The Linux launcher has no windows of its own: it tells the user on standard error what
 // it needs and where to get it, and the launch ends as if the dialog had been cancelled.
-#include "os/message_box.h"
 #include "runtime/jre_not_found_dialog.h"
 
 namespace zev {
 
 RuntimeFolderChoice ShowJreNotFoundDialog(const std::u16string& message, int32_t, const std::u16string& download_page,
                                           const JvmLibraryCheck&) {
-  os::ShowErrorBox(nullptr, message + u"\n" + download_page, std::nullopt);
-  return {};
+  return TellRuntimeMissing(message, download_page);
 }
 
 }  // namespace zev

@@ -18,12 +18,12 @@
 #include "os/detached_thread.h"
 #include "os/error.h"
 #include "os/event.h"
-#include "os/event_log_win.h"
 #include "os/service_control_win.h"
 #include "os/trace.h"
 #include "service/service_session.h"
 #include "service/stop_request.h"
-#include "text/message_redirect.h"
+#include "text/error_box.h"
+#include "text/message_sink.h"
 #include "text/messages.h"
 
 namespace zev {
@@ -41,7 +41,6 @@ struct ServiceHost {
   std::u16string name;
   jclass main_class = nullptr;  // written before RUNNING, read by the stop thread after it
   std::unique_ptr<ServiceSession> session;
-  std::unique_ptr<os::EventLogSource> events;
   os::Event start_returned;
   int32_t code = -1;  // the start's exit code; -1 when it never ran
   std::atomic<bool> active{false};
@@ -64,13 +63,6 @@ void ReportToManager(const ServiceReport& report) {
             report.service_exit_code, u" check point ", report.check_point, reported ? u"" : u" (refused)");
 }
 
-// Where the messages of a start without a desktop go: the event log and the trace.
-void WriteToEventLog(const std::u16string& text) {
-  const ServiceHost& host = Host();
-  const bool written = host.events && host.events->ReportError(text);
-  os::Trace(u"service: event log ", os::Quoted(text), written ? u"" : u" (refused)");
-}
-
 void AskToEnd(void*) {
   ServiceHost& host = Host();
   AskProgramToEnd(host.session->Vm(), StopRequest{host.main_class, host.stop.method});
@@ -88,7 +80,7 @@ void WatchStop(void*) {
     if (!host.session->StopProgress(static_cast<uint32_t>(remaining.count()))) return;
   }
   if (!host.session->StopTimedOut()) return;
-  WriteToEventLog(FormatText(kStrServiceStopTimedOut, {static_cast<int32_t>(host.stop.timeout_seconds)}));
+  ShowError(FormatText(kStrServiceStopTimedOut, {static_cast<int32_t>(host.stop.timeout_seconds)}));
   os::EndProcessAtOnce(kErrorRequestTimeout);
 }
 
@@ -143,8 +135,8 @@ void ServiceMain(const std::u16string& name) {
   if (!os::SetPreshutdownTimeout(name, host.stop.timeout_seconds * 1000)) {
     os::Trace(u"service: the pre-shutdown time-out was refused, error ", os::LastError());
   }
-  host.events = std::make_unique<os::EventLogSource>(name);
-  SetMessageRedirect(WriteToEventLog);
+  // A service has no desktop: every message goes to the event log, every dialog is cancelled.
+  UseEventLogSink(name);
   host.code = host.start();
   host.start_returned.Set();
   host.session->ProgramEnded(host.code);

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "text/message_redirect.h"
+#include "text/message_sink.h"
 
 namespace zev {
 
@@ -15,9 +15,9 @@ os::WindowHandle MessageBoxOwner() { return message_box_owner.load(); }
 void SetMessageBoxOwner(os::WindowHandle owner) { message_box_owner.store(owner); }
 
 int ShowError(const std::u16string& text, const std::optional<std::u16string>& caption) {
-  // Without a desktop the text is redirected, and the box counts as confirmed.
-  if (RedirectMessage(text)) return kBoxConfirmed;
-  return os::ShowErrorBox(MessageBoxOwner(), text, caption);
+  if (MessagesShowWindows()) return os::ShowErrorBox(MessageBoxOwner(), text, caption);
+  WriteMessageWithoutWindows(caption ? *caption + u": " + text : text);
+  return 1;  // IDOK, as after the box
 }
 
 int ShowFailure(const Failure& failure) { return failure.IsSilent() ? 0 : ShowError(failure.Text()); }

@@ -1,6 +1,9 @@
 // The error message box: error icon, OK, no caption of the launcher's own, owned by the
 // launcher's splash window while it shows. The spine shows each failure through it once;
-// the interactions that stand in for a dialog on Linux print through it too.
+// the interactions that stand in for a dialog without windows print through it too. Where
+// the process's message sink shows no windows (the console launcher, Linux) the message goes
+// to standard error instead, or, for a service under the service control manager, to the
+// event log (text/message_sink.h).
 #pragma once
 #include <optional>
 #include <string>
@@ -15,12 +18,9 @@ namespace zev {
 os::WindowHandle MessageBoxOwner();
 void SetMessageBoxOwner(os::WindowHandle owner);
 
-// What ShowError returns for a box whose text was redirected (text/message_redirect.h): IDOK.
-inline constexpr int kBoxConfirmed = 1;
-
 // Shows the box with the text and an optional caption (the platform's default caption when
-// absent); with a message redirect installed, hands the text to it instead. Returns the box's
-// result, which no caller needs.
+// absent), or writes "caption: text" where the message sink puts messages without windows.
+// Returns the box's result, which no caller needs.
 int ShowError(const std::u16string& text, const std::optional<std::u16string>& caption = std::nullopt);
 
 // ShowError(failure.Text()); nothing for a silent failure.

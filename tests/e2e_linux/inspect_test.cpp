@@ -285,6 +285,21 @@ TEST(InspectE2E, VerdictsAndExitCodes) {
   }
 }
 
+// The Linux launcher is a command-line program: the inspector says so, and that without
+// windows the missing runtime is told on standard error.
+TEST(InspectE2E, ItSaysWhichLauncherItLooksAt) {
+  StagedLauncher launcher("tool");
+  launcher.WriteIni("[Java Runtime Environment]\nMain Class=a.B\nMinimum Version=99\n");
+  const ProcessResult json = Inspect({"--json", launcher.Executable().string()});
+  EXPECT_EQ(JsonString(json.out, "launcher_kind"), "linux") << json.out;
+  EXPECT_NE(json.out.find("\"dialogs_shown\": false"), std::string::npos) << json.out;
+  const ProcessResult text = Inspect({launcher.Executable().string()});
+  EXPECT_NE(text.out.find("\nkind: the Linux launcher: messages on standard error, no dialogs\n"), std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("write the dialog's message and the download page to standard error"), std::string::npos)
+      << text.out;
+}
+
 // The dialog's report names the page its link would open; a Download URL the launcher would
 // ignore is a problem, also when a runtime is found and the dialog is not reached.
 TEST(InspectE2E, TheDialogsLinkIsNamedAndAnIgnoredDownloadUrlIsAProblem) {

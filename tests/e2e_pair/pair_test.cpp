@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "standin/standin_runtime.h"
+#include "support/console_win.h"
 #include "support/folder_browser_win.h"
 #include "support/process_win.h"
 #include "support/registry_fixture_win.h"
@@ -274,6 +275,31 @@ TEST_F(SingleInstancePair, LaterStartDuringTheDialogIsPassedOnToThePair) {
   EXPECT_TRUE(RecordHas(Record(), "instance: main [first]\n")) << Record();
   EXPECT_TRUE(RecordHas(Record(), "instance: secondary [7]\n")) << Record();
   EXPECT_EQ(StopFirst("6"), 6u) << Record();
+}
+
+// The console pair: the 64-bit console launcher hands over to the 32-bit one with its
+// standard handles, so the program reads and writes the caller's pipes, and its exit code
+// comes back through both.
+TEST_F(PairedApplication, TheConsoleLaunchersHandOverWithTheCallersStreams) {
+  fs::copy_file(fs::path(ZEV_TEST_CONSOLE_LAUNCHER64), Launcher64(), fs::copy_options::overwrite_existing);
+  fs::copy_file(LauncherBinary().parent_path() / "zevlaunch-console.exe", app_.Executable(),
+                fs::copy_options::overwrite_existing);
+  registry_.Register(View::kNative, kJre, L"1.8.0_202", runtimes_ / "jre8");
+  WriteInis("zevtest.Console");
+  const ConsoleRun echo = RunWithPipes(Launcher64(), L"echo \"two words\" \u00e4\u2713", "from the caller\r\n", options_);
+  ASSERT_FALSE(echo.timed_out);
+  EXPECT_EQ(echo.exit_code, 0u) << Record();
+  EXPECT_EQ(echo.out, "out [two words] [\xC3\xA4\xE2\x9C\x93]\r\necho [from the caller]\r\n") << Record();
+  EXPECT_EQ(echo.err, "err line\r\n");
+  EXPECT_TRUE(echo.windows.empty());
+
+  WriteInis("zevtest.Exit");
+  const ConsoleRun exit = RunWithPipes(Launcher64(), L"37", "", options_);
+  EXPECT_EQ(exit.exit_code, 37u) << Record();
+  app_.WriteIni("[Java Runtime Environment]\r\nMinimum Version=1.8\r\n");  // the pair's INI alone lacks the class
+  const ConsoleRun failed = RunWithPipes(Launcher64(), L"", "", options_);
+  EXPECT_EQ(failed.exit_code, 0xFFFFFFFFu) << "the 32-bit launcher's -1, through the 64-bit one";
+  EXPECT_EQ(failed.err, "tool32.exe: Main class was not specified in INI file.\n") << "the pair's message, on the caller's pipe";
 }
 
 }  // namespace

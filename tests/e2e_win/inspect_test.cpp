@@ -15,9 +15,9 @@ fs::path InspectorBinary() { return LauncherBinary().parent_path() / "zevlaunch-
 
 // The inspector's report, sent through cmd's redirection into a file, so that it is written
 // to a file, not to a console; and its exit code.
-std::string InspectToFile(StandinLaunch& launch, const std::wstring& arguments, uint32_t& exit_code) {
+std::string InspectToFile(StandinLaunch& launch, const std::wstring& arguments, uint32_t& exit_code, bool json = true) {
   const fs::path report = launch.Launcher().Root() / "report.json";
-  const std::wstring command = L"/c \"\"" + InspectorBinary().wstring() + L"\" --json \"" +
+  const std::wstring command = L"/c \"\"" + InspectorBinary().wstring() + (json ? L"\" --json \"" : L"\" \"") +
                                launch.Launcher().Executable().wstring() + L"\" " + arguments + L" > \"" +
                                report.wstring() + L"\"\"";
   exit_code = RunToExit(L"C:\\windows\\system32\\cmd.exe", command, launch.Options()).value_or(0xDEADBEEF);
@@ -110,6 +110,37 @@ TEST(InspectWinE2E, NoRuntimeMeansTheDialogAndExitOne) {
   EXPECT_EQ(exit_code, 1u) << json;
   EXPECT_NE(json.find("\"outcome\": \"dialog\""), std::string::npos) << json;
   EXPECT_NE(json.find("minimum version 99"), std::string::npos) << json;
+}
+
+// The inspector tells the two launchers apart by their images, as they tell themselves.
+TEST(InspectWinE2E, ItSaysWhichLauncherItLooksAt) {
+  struct Case {
+    const char* binary;
+    const char* kind;
+    const char* dialogs;
+    const char* verdict;
+  };
+  const Case cases[] = {
+      {"zevlaunch.exe", "gui", "true", "the JRE-not-found dialog would appear"},
+      {"zevlaunch-console.exe", "console", "false", "to standard error and end with -1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.binary);
+    StandinLaunch launch("zevtest.Hello");
+    fs::copy_file(LauncherBinary().parent_path() / c.binary, launch.Launcher().Executable(),
+                  fs::copy_options::overwrite_existing);
+    launch.Launcher().WriteIni("[Java Runtime Environment]\nMain Class=a.B\nMinimum Version=99\n");
+    uint32_t exit_code = 0;
+    const std::string json = InspectToFile(launch, L"", exit_code);
+    EXPECT_EQ(exit_code, 1u) << json;
+    EXPECT_NE(json.find("\"launcher_kind\": \"" + std::string(c.kind) + "\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"dialogs_shown\": " + std::string(c.dialogs)), std::string::npos) << json;
+    const std::string text = InspectToFile(launch, L"", exit_code, false);
+    EXPECT_NE(text.find(c.verdict), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string("\nkind: the ") + (c.kind == std::string("gui") ? "GUI" : "console") + " launcher: "),
+              std::string::npos)
+        << text;
+  }
 }
 
 }  // namespace

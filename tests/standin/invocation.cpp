@@ -184,6 +184,21 @@ void RecordProcess() {
   Record(line);
 }
 
+// The console control events as a VM meets them: it registers a handler while it starts
+// (HotSpot through the C runtime's signal handling). Ctrl+C and closing the console end the
+// VM with 130 and 143 (SIGINT, SIGTERM) after the shutdown hooks; Ctrl+Break prints the
+// thread dump on System.out and the program goes on.
+BOOL WINAPI ConsoleControl(DWORD event) {
+  Record("console control " + std::to_string(event));
+  switch (event) {
+    case CTRL_C_EVENT: ExitVm(130);
+    case CTRL_BREAK_EVENT:
+      Print(SystemOut(), u"Full thread dump Stand-in VM:\r\n\r\n\"main\" #1 prio=5 waiting\r\n\r\n");
+      return TRUE;
+    default: ExitVm(143);
+  }
+}
+
 }  // namespace
 
 jint CreateVm(const JavaVMInitArgs* arguments) {
@@ -212,6 +227,7 @@ jint CreateVm(const JavaVMInitArgs* arguments) {
   RecordProcess();
   created = true;
   AttachThread("main");
+  ::SetConsoleCtrlHandler(ConsoleControl, TRUE);
   return JNI_OK;
 }
 

@@ -44,16 +44,31 @@ class BufferSink : public Sink {
   std::shared_ptr<std::string> buffer_;
 };
 
-// The process's console stream: the standard handle when there is one, and every line in
-// the record as "stdout: ..." or "stderr: ...", since a GUI process usually has no console.
+// The text in the console's output code page, as the VM encodes System.out for a console;
+// characters the code page lacks become '?' (Java's encoders know no best-fit letters).
+std::string InConsoleCodePage(const std::string& utf8) {
+  const std::u16string text = Utf16(utf8);
+  const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
+  const UINT code_page = ::GetConsoleOutputCP();
+  const DWORD flags = code_page == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  const int size = ::WideCharToMultiByte(code_page, flags, wide, static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<size_t>(size > 0 ? size : 0), '\0');
+  ::WideCharToMultiByte(code_page, flags, wide, static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
+  return bytes;
+}
+
+// The process's console stream: the standard handle when there is one (a console gets the
+// text in its output code page, a file or pipe UTF-8), and every line in the record as
+// "stdout: ..." or "stderr: ...", since a GUI process usually has no console.
 class ConsoleSink : public Sink {
  public:
   ConsoleSink(DWORD handle_id, std::string tag) : handle_id_(handle_id), tag_(std::move(tag)) {}
   void Write(const std::string& bytes) override {
     HANDLE handle = ::GetStdHandle(handle_id_);
-    DWORD written = 0;
+    DWORD written = 0, mode = 0;
     if (handle != nullptr && handle != INVALID_HANDLE_VALUE) {
-      ::WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+      const std::string encoded = ::GetConsoleMode(handle, &mode) ? InConsoleCodePage(bytes) : bytes;
+      ::WriteFile(handle, encoded.data(), static_cast<DWORD>(encoded.size()), &written, nullptr);
     }
     pending_ += bytes;
     size_t end;

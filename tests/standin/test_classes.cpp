@@ -74,6 +74,47 @@ void Throw(const std::vector<std::u16string>&) {
   PendingException()->frames = {"zevtest.Throw.main(Throw.java:7)"};
 }
 
+// One line of System.in as the program reads it: bytes up to the line end, in the console's
+// input code page on a console (as the VM's default charset meets typed text), UTF-8 from a
+// file or pipe; without the line end.
+std::u16string ReadStandardInputLine() {
+  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  std::string bytes;
+  char byte = 0;
+  DWORD read = 0;
+  while (::ReadFile(input, &byte, 1, &read, nullptr) && read == 1 && byte != '\n') bytes.push_back(byte);
+  if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
+  DWORD mode = 0;
+  if (!::GetConsoleMode(input, &mode)) return Utf16(bytes);
+  std::u16string text(bytes.size(), u'\0');
+  const int length = ::MultiByteToWideChar(::GetConsoleCP(), 0, bytes.data(), static_cast<int>(bytes.size()),
+                                           reinterpret_cast<wchar_t*>(text.data()), static_cast<int>(text.size()));
+  text.resize(length > 0 ? static_cast<size_t>(length) : 0);
+  return text;
+}
+
+// What tests/java/zevtest/Console.java does: "echo" writes its arguments and reads a line;
+// "wait" has a shutdown hook and sleeps, for the console control events.
+void Console(const std::vector<std::u16string>& arguments) {
+  const std::u16string mode = arguments.empty() ? u"echo" : arguments[0];
+  if (mode == u"wait") {
+    AddShutdownHook([] {
+      Record("shutdown hook");
+      Println(SystemOut(), u"shutdown hook");
+    });
+    Println(SystemOut(), u"ready");
+    ::Sleep(60000);
+    return;
+  }
+  std::u16string words = u"out";
+  for (size_t i = 1; i < arguments.size(); ++i) words += u" [" + arguments[i] + u"]";
+  Println(SystemOut(), words);
+  Println(SystemErr(), u"err line");
+  const std::u16string line = ReadStandardInputLine();
+  Record("read [" + Utf8(line) + "]");
+  Println(SystemOut(), u"echo [" + line + u"]");
+}
+
 // Records the stack the Java main thread was given.
 void Report(const std::vector<std::u16string>&) {
   ULONG_PTR low = 0, high = 0;
@@ -283,6 +324,7 @@ void RegisterTestClasses() {
   DefineMain("zevtest/Streams", Streams);
   DefineMain("zevtest/Throw", Throw);
   DefineMain("zevtest/Report", Report);
+  DefineMain("zevtest/Console", Console);
   DefineMain("zevtest/Hello", [](const std::vector<std::u16string>&) { Println(SystemOut(), u"Hello"); });
   // The sample application of the ready-to-ship folder (examples/), for the test that runs
   // that folder as shipped: it records its arguments as zevtest/Arguments does.

@@ -90,6 +90,12 @@ WinProcess StartProcess(const std::filesystem::path& executable, const std::wstr
   std::vector<wchar_t> environment = BuildEnvironmentBlock(options);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
+  if (options.standard_handles) {
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = (*options.standard_handles)[0];
+    startup.hStdOutput = (*options.standard_handles)[1];
+    startup.hStdError = (*options.standard_handles)[2];
+  }
   PROCESS_INFORMATION info{};
   const std::wstring cwd = options.working_directory.wstring();
   // Under load (a hundred launchers started at once beside other tests) Wine now and then
@@ -97,9 +103,9 @@ WinProcess StartProcess(const std::filesystem::path& executable, const std::wstr
   bool started = false;
   for (int attempt = 0; attempt < 10 && !started; ++attempt) {
     if (attempt > 0) ::Sleep(200);
-    started = ::CreateProcessW(executable.wstring().c_str(), writable.data(), nullptr, nullptr, FALSE,
-                               CREATE_UNICODE_ENVIRONMENT, environment.data(), cwd.empty() ? nullptr : cwd.c_str(),
-                               &startup, &info) != FALSE;
+    started = ::CreateProcessW(executable.wstring().c_str(), writable.data(), nullptr, nullptr,
+                               options.standard_handles.has_value(), CREATE_UNICODE_ENVIRONMENT | options.creation_flags,
+                               environment.data(), cwd.empty() ? nullptr : cwd.c_str(), &startup, &info) != FALSE;
     if (!started && ::GetLastError() == ERROR_FILE_NOT_FOUND) break;
   }
   if (!started) return {};

@@ -4,6 +4,7 @@
 #ifndef _WIN32
 #error "Windows test helper"
 #endif
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -22,6 +23,10 @@ struct WinProcessOptions {
   // Variables to set (a value) or remove (nothing), on top of this process's environment.
   std::map<std::wstring, std::optional<std::wstring>> environment{};
   std::filesystem::path working_directory{};
+  // The child's standard input, output and error (inheritable handles; the child inherits
+  // every inheritable handle then); none: the platform's default.
+  std::optional<std::array<HANDLE, 3>> standard_handles{};
+  DWORD creation_flags = 0;  // on top of CREATE_UNICODE_ENVIRONMENT (CREATE_NEW_CONSOLE, ...)
 };
 
 // A started process; the handle is closed at the end, the process is not waited for.

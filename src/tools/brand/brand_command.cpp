@@ -6,6 +6,7 @@
 #include "tools/brand/icon_file.h"
 #include "tools/brand/target_file.h"
 #include "tools/version_line.h"
+#include "util/pe_header.h"
 #include "util/strings.h"
 
 namespace zev::brand {
@@ -48,6 +49,7 @@ Result<BrandInputs> LoadInputs(const BrandOptions& options) {
   resources.execution_level = options.execution_level;
   resources.code_page = options.code_page;
   resources.dpi_awareness = options.dpi_awareness;
+  inputs.subsystem = options.subsystem;
   return inputs;
 }
 
@@ -61,6 +63,7 @@ std::u16string Summary(const BrandOptions& options, const BrandInputs& inputs) {
   if (options.code_page) text += options.code_page == CodePage::kUtf8 ? u"; code page UTF-8" : u"; the system's code page";
   if (options.dpi_awareness) text += u"; DPI awareness " + Ascii(DpiAwarenessName(*options.dpi_awareness));
   if (options.jar) text += u"; embedded " + *options.jar;
+  if (options.subsystem) text += options.subsystem == kPeSubsystemWindowsConsole ? u"; console subsystem" : u"; windows subsystem";
   return text + u"\n";
 }
 

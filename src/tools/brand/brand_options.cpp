@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "util/pe_header.h"
 #include "util/strings.h"
 #include "util/utf.h"
 
@@ -84,9 +85,22 @@ Status SetExecutionLevel(BrandOptions& options, std::u16string_view value) {
   return {};
 }
 
+// "console" or "windows", the words of the linker's --subsystem option.
+Status SetSubsystem(BrandOptions& options, std::u16string_view value) {
+  if (options.subsystem) return Usage(u"--subsystem given twice");
+  if (EqualsIgnoringCase(value, u"console")) {
+    options.subsystem = kPeSubsystemWindowsConsole;
+  } else if (EqualsIgnoringCase(value, u"windows")) {
+    options.subsystem = kPeSubsystemWindowsGui;
+  } else {
+    return Usage(u"--subsystem is console or windows, not " + std::u16string(value));
+  }
+  return {};
+}
+
 bool TakesValue(std::u16string_view name) {
   for (const char16_t* option : {u"--icon", u"--version", u"--file-version", u"--product-version", u"--execution-level", u"--code-page",
-                                 u"--dpi-awareness", u"--embed-jar"}) {
+                                 u"--dpi-awareness", u"--embed-jar", u"--subsystem"}) {
     if (name == option) return true;
   }
   return false;
@@ -104,16 +118,17 @@ Status ApplyOption(BrandOptions& options, std::u16string_view name, std::u16stri
     for (size_t i = 0; i < std::size(kAwarenessModes); ++i) modes[i] = {DpiAwarenessName(kAwarenessModes[i]), kAwarenessModes[i]};
     return SetChoice(options.dpi_awareness, name, value, modes);
   }
+  if (name == u"--subsystem") return SetSubsystem(options, value);
   return SetExecutionLevel(options, value);
 }
 
 Status CheckComplete(const BrandOptions& options, size_t files) {
   if (files == 0) return Usage(u"no FILE to brand");
   if (files > 1) return Usage(u"more than one FILE");
-  if (!options.ChangesResources() && !options.jar) {
+  if (!options.ChangesResources() && !options.jar && !options.subsystem) {
     return Usage(
         u"nothing to do: give --icon, --version, --file-version, --product-version, --execution-level, --code-page, "
-        u"--dpi-awareness or --embed-jar");
+        u"--dpi-awareness, --embed-jar or --subsystem");
   }
   return {};
 }
@@ -173,6 +188,8 @@ std::u16string BrandUsage() {
       "  --embed-jar FILE.jar        appends the jar as it is, after everything else,\n"
       "                              replacing one embedded before; the INI then sets\n"
       "                              \"Embedded Jar=Yes\"\n"
+      "  --subsystem console|windows turns the launcher into the console launcher (messages\n"
+      "                              on standard error) or the GUI one (message boxes)\n"
       "  -h, --help                  this text\n"
       "  --version (alone)           the command's own version\n"
       "\n"

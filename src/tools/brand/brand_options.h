@@ -1,5 +1,6 @@
 // The command line of zevlaunch-brand: [OPTIONS] FILE.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -26,6 +27,7 @@ struct BrandOptions {
   std::optional<CodePage> code_page{};
   std::optional<DpiAwareness> dpi_awareness{};
   std::optional<std::u16string> jar{};
+  std::optional<uint16_t> subsystem{};  // the image's subsystem field (util/pe_header.h)
   bool help = false;
 
   // Whether anything but the jar changes: only such options need a Windows executable.

@@ -112,5 +112,21 @@ TEST(BrandOptions, RefusesWrongCommandLinesWithAReason) {
   }
 }
 
+TEST(BrandOptions, TheSubsystemIsConsoleOrWindowsAndEnoughToDo) {
+  const Result<BrandOptions> console = ParseBrandOptions(Words({"--subsystem", "console", "a.exe"}));
+  ASSERT_TRUE(console.Ok()) << U8(console.Error());
+  EXPECT_EQ(console->subsystem, std::optional<uint16_t>(3));
+  EXPECT_FALSE(console->ChangesResources()) << "the subsystem is no resource";
+  const Result<BrandOptions> windows = ParseBrandOptions(Words({"--subsystem=Windows", "a.exe"}));
+  ASSERT_TRUE(windows.Ok()) << U8(windows.Error());
+  EXPECT_EQ(windows->subsystem, std::optional<uint16_t>(2));
+  const Result<BrandOptions> gui = ParseBrandOptions(Words({"--subsystem", "gui", "a.exe"}));
+  ASSERT_FALSE(gui.Ok());
+  EXPECT_NE(U8(gui.Error()).find("--subsystem is console or windows, not gui"), std::string::npos) << U8(gui.Error());
+  const Result<BrandOptions> twice = ParseBrandOptions(Words({"--subsystem", "console", "--subsystem=windows", "a.exe"}));
+  ASSERT_FALSE(twice.Ok());
+  EXPECT_NE(U8(twice.Error()).find("--subsystem given twice"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace zev::brand

@@ -7,6 +7,7 @@
 #include "tools/brand/resource_changes.h"
 #include "tools/brand/resource_tree.h"
 #include "tools/brand/resource_update.h"
+#include "util/pe_header.h"
 #include "util/strings.h"
 
 namespace zev::brand {
@@ -66,6 +67,9 @@ Result<Bytes> BrandElf(const Bytes& file, const BrandInputs& inputs) {
   if (ChangesResources(inputs.resources)) {
     return Failure{u"this is the Linux launcher: only --embed-jar applies to it (icon, version, execution level, code page and DPI awareness are Windows resources)"};
   }
+  if (inputs.subsystem) {
+    return Failure{u"this is the Linux launcher: only --embed-jar applies to it (the subsystem belongs to Windows executables)"};
+  }
   Result<size_t> end = ElfImageEnd(file);
   if (!end.Ok()) return end.TakeFailure();
   Result<std::optional<Jar>> existing = EmbeddedJar(file, *end);
@@ -106,6 +110,12 @@ Status ReattachSymbols(Bytes& body, ByteView file, const PeImage& original) {
   return {};
 }
 
+// The one field that makes the image a GUI program or a console program; the headers were
+// read already, so the field is there.
+void SetSubsystem(Bytes& file, uint16_t subsystem) {
+  if (const std::optional<size_t> offset = PeSubsystemOffset(file)) StoreU16(file, *offset, subsystem);
+}
+
 Result<Bytes> BrandPe(const Bytes& file, const BrandInputs& inputs, const std::u16string& target) {
   Result<PeImage> image = ReadPeImage(file);
   if (!image.Ok()) return image.TakeFailure();
@@ -121,6 +131,7 @@ Result<Bytes> BrandPe(const Bytes& file, const BrandInputs& inputs, const std::u
   if (!body.Ok()) return body;
   if (Status symbols = ReattachSymbols(*body, file, *image); !symbols.Ok()) return symbols.TakeFailure();
   if (Status appended = AppendJar(*body, inputs.jar ? inputs.jar : *existing); !appended.Ok()) return appended.TakeFailure();
+  if (inputs.subsystem) SetSubsystem(*body, *inputs.subsystem);
   StorePeChecksum(*body, *image);
   return body;
 }

@@ -9,6 +9,7 @@
 #include "tools/brand/brand_testing.h"
 #include "tools/brand/elf_image.h"
 #include "tools/brand/manifest.h"
+#include "util/pe_header.h"
 
 namespace zev::brand {
 namespace {
@@ -194,6 +195,46 @@ TEST_F(Branding, TheLinuxLauncherTakesAJarAndAnotherInItsPlace) {
   EXPECT_EQ(twice->size(), elf.size() + inputs.jar->bytes.size());
   EXPECT_EQ(test::CheckZipOffsets(ToText(*twice)).names, (std::vector<std::string>{"other/Tool.class"}));
   EXPECT_EQ(*ElfImageEnd(*twice), elf.size());
+}
+
+// GUI -> console -> GUI: the subsystem field is all that changes, apart from the checksum,
+// which is right every time; an embedded jar and the symbols stay where they were.
+TEST_F(Branding, TheSubsystemTurnsBothWaysAndNothingElseChanges) {
+  for (bool pe32 : {false, true}) {
+    SCOPED_TRACE(pe32 ? "PE32" : "PE32+");
+    BrandInputs with_jar;
+    with_jar.jar = MakeJar(kJarFiles);
+    const Result<Bytes> original = Brand(SamplePe({.pe32 = pe32, .symbols = true}), with_jar);
+    ASSERT_TRUE(original.Ok()) << U8(original.Error());
+    const size_t field = *PeSubsystemOffset(*original);
+    const size_t checksum = ReadPeImage(*original)->ChecksumOffset();
+    BrandInputs console, windows;
+    console.subsystem = kPeSubsystemWindowsConsole;
+    windows.subsystem = kPeSubsystemWindowsGui;
+    const Result<Bytes> turned = Brand(*original, console);
+    ASSERT_TRUE(turned.Ok()) << U8(turned.Error());
+    const Result<Bytes> back = Brand(*turned, windows);
+    ASSERT_TRUE(back.Ok()) << U8(back.Error());
+    EXPECT_EQ(PeSubsystem(*turned), std::optional<uint16_t>(kPeSubsystemWindowsConsole));
+    EXPECT_EQ(PeSubsystem(*back), PeSubsystem(*original));
+    for (const Bytes* file : {&*turned, &*back}) {
+      ASSERT_EQ(file->size(), original->size());
+      EXPECT_EQ(LoadU32(*file, checksum), ComputePeChecksum(*file, checksum));
+      for (size_t at = 0; at < file->size(); ++at) {
+        if (at == field || (at >= checksum && at < checksum + 4)) continue;
+        ASSERT_EQ((*file)[at], (*original)[at]) << "byte " << at;
+      }
+    }
+    EXPECT_EQ(*back, *original) << "the checksum of the original comes back with its subsystem";
+  }
+}
+
+TEST_F(Branding, TheLinuxLauncherHasNoSubsystemToTurn) {
+  BrandInputs console;
+  console.subsystem = kPeSubsystemWindowsConsole;
+  const Result<Bytes> result = Brand(SampleElf(), console);
+  ASSERT_FALSE(result.Ok());
+  EXPECT_NE(U8(result.Error()).find("the subsystem belongs to Windows executables"), std::string::npos) << U8(result.Error());
 }
 
 TEST_F(Branding, RefusesWhatIsNoLauncherOrCannotBeBranded) {

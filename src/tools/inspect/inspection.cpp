@@ -585,6 +585,27 @@ void ReadPlan(Inspection& inspection) {
 
 }  // namespace
 
+std::u16string LauncherKindName(MessageSink sink) {
+  switch (sink) {
+    case MessageSink::kMessageBoxes: return u"gui";
+    case MessageSink::kConsole: return u"console";
+    case MessageSink::kEventLog: return u"service";
+    case MessageSink::kStandardError: break;
+  }
+  return u"linux";
+}
+
+std::u16string LauncherKindText(MessageSink sink) {
+  switch (sink) {
+    case MessageSink::kMessageBoxes: return u"the GUI launcher: messages in message boxes, the dialogs shown";
+    case MessageSink::kConsole:
+      return u"the console launcher: messages on standard error, the JRE-not-found and exception dialogs not shown";
+    case MessageSink::kEventLog: return u"a service under the service control manager: messages in the event log, no dialogs";
+    case MessageSink::kStandardError: break;
+  }
+  return u"the Linux launcher: messages on standard error, no dialogs";
+}
+
 Inspection Inspect(const std::u16string& launcher_path, const std::vector<std::u16string>& arguments) {
   Inspection inspection;
   // The launcher finds its own path resolved: ./app, dir/../app and a link to it are the

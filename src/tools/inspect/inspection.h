@@ -66,12 +66,12 @@ struct InspectedProgram {
 
 // What a service would do under its service manager (Application Type=service).
 struct ServiceInspection {
-  std::u16string stop_method;  // "Service Stop Method" as written; empty: System.exit(0)
+  std::u16string stop_method{};  // "Service Stop Method" as written; empty: System.exit(0)
   // Which form of it the main class's class file declares: "(String[])", "()", "none"; empty
   // when no method is named or the class file was not read.
-  std::u16string stop_form;
+  std::u16string stop_form{};
   uint32_t stop_timeout_seconds = ServiceStopSettings::kDefaultServiceStopSeconds;
-  std::u16string stop_request;  // what a stop request would do, in a sentence
+  std::u16string stop_request{};  // what a stop request would do, in a sentence
 };
 
 struct Inspection {
@@ -103,6 +103,11 @@ struct Inspection {
   Outcome outcome = Outcome::kLaunch;
   StartPlan plan;  // the launcher's own plan of the start, which all of the above reports
 };
+
+// Which launcher the plan's message sink makes it: "gui", "console" or "linux", and what
+// that means for its user.
+std::u16string LauncherKindName(MessageSink sink);
+std::u16string LauncherKindText(MessageSink sink);
 
 // Inspects the launcher at `launcher_path` as started with `arguments` (the words after its
 // name). The path is taken as the launcher would find its own (os::ModulePathOf). On

@@ -59,7 +59,12 @@ std::u16string VerdictText(const Inspection& inspection) {
     case Outcome::kLaunch: return u"the launch would go ahead: the VM would be created and " + ProgramCalled(inspection.program);
     case Outcome::kHandOver: return u"the start would be handed over to the paired launcher " + inspection.pair_product;
     case Outcome::kForward: return u"the arguments would be handed to the running first instance";
-    case Outcome::kDialog: return u"no runtime qualifies: the JRE-not-found dialog would appear";
+    case Outcome::kDialog:
+      if (inspection.plan.message_sink != MessageSink::kMessageBoxes) {
+        return u"no runtime qualifies: the launcher would write the dialog's message and the download page to "
+               u"standard error and end with -1";
+      }
+      return u"no runtime qualifies: the JRE-not-found dialog would appear";
     case Outcome::kFailure: return u"the start would fail";
   }
   return {};
@@ -261,6 +266,7 @@ std::u16string JavaCommandText(const JavaCommand& command) {
 
 std::u16string TextReport(const Inspection& inspection, bool all_settings) {
   std::u16string text = u"launcher: " + inspection.context.module_path + u"\n";
+  text += u"kind: " + LauncherKindText(inspection.plan.message_sink) + u"\n";
   text += u"INI file: " + inspection.context.ini_path.value_or(u"(none: the name has no extension)") +
           (inspection.ini_exists ? u"" : u" (missing)") + u"\n";
   if (!inspection.per_user_file.empty()) {
@@ -285,6 +291,8 @@ std::u16string JsonReport(const Inspection& inspection) {
   JsonWriter json;
   json.BeginObject();
   json.Field(u"launcher", inspection.context.module_path);
+  json.Field(u"launcher_kind", LauncherKindName(inspection.plan.message_sink));
+  json.Field(u"dialogs_shown", inspection.plan.message_sink == MessageSink::kMessageBoxes);
   json.Field(u"ini_file", inspection.context.ini_path.value_or(u""));
   json.Field(u"ini_file_exists", inspection.ini_exists);
   json.Field(u"per_user_file", inspection.per_user_file);
