@@ -1,6 +1,7 @@
 #include "service/stop_request.h"
 
 #include "jvm/exception_dialog.h"
+#include "jvm/java_objects.h"
 #include "jvm/java_strings.h"
 #include "jvm/local_ref.h"
 #include "os/trace.h"
@@ -13,23 +14,15 @@ namespace {
 constexpr const char* kArrayForm = "([Ljava/lang/String;)V";
 constexpr const char* kPlainForm = "()V";
 
-// Forgets the exception a lookup leaves pending: a missing form is no news.
-void ClearPending(JNIEnv* env) {
-  if (jthrowable pending = env->ExceptionOccurred()) {
-    LocalRef pending_ref(env, pending);
-    env->ExceptionClear();
-  }
-}
-
 // The named static method in its (String[]) form, else its () form; `array_form` tells
 // which. Null when the class has neither.
 jmethodID FindStopMethod(JNIEnv* env, jclass main_class, const std::u16string& name, bool& array_form) {
   const std::string jni_name = Utf16ToModifiedUtf8(name);
   jmethodID method = env->GetStaticMethodID(main_class, jni_name.c_str(), kArrayForm);
-  ClearPending(env);
+  ClearPendingException(env);
   array_form = method != nullptr;
   if (method == nullptr) method = env->GetStaticMethodID(main_class, jni_name.c_str(), kPlainForm);
-  ClearPending(env);
+  ClearPendingException(env);
   return method;
 }
 
