@@ -10,6 +10,7 @@
 #include "os/process_arguments.h"
 #include "os/text.h"
 #include "os/trace.h"
+#include "service/service_host.h"
 #include "sharing/class_data_sharing.h"
 #include "text/error_box.h"
 #include "text/message_sink.h"
@@ -69,6 +70,8 @@ class ExitReporter : public VmExitListener {
       reports.DiscardCaptureAtExit();
       if (!text.empty()) ShowError(text);
     }
+    // A service manager learns the code now or never.
+    NoteServiceVmExit(code);
     // The process ends as soon as this returns: the console launcher's last chance to let
     // the user read what it, or the runtime in its stead, reported.
     HoldConsoleForReading(over_report);
@@ -115,8 +118,10 @@ bool LauncherApp::Init() {
   TraceList(u"java argument ", arguments);
   if (!DeriveLaunchContext()) return false;
   plan = NewStartPlan(StartMode::kLaunch, context, std::move(arguments));
+  plan.under_service_control_manager = RunsUnderServiceControlManager();
   PlanUpToRuntime(plan, Parts());
   ShowNewMessages();
+  NoteServiceStartProgress();
   return plan.outcome == StartOutcome::kLaunch || plan.outcome == StartOutcome::kForward;
 }
 
@@ -128,6 +133,7 @@ JavaMainCallbacks LauncherApp::MainThreadCallbacks() {
   JavaMainCallbacks callbacks;
   callbacks.main_ready = [this](JavaVM* vm, jclass main_class) {
     instance.SetReady(SecondaryMainServerFor(vm, main_class));
+    NoteServiceProgramRunning(vm, main_class);
   };
   callbacks.exception_escaped = [this] { CloseSplashWindow(splash); };
   return callbacks;
@@ -175,6 +181,7 @@ int32_t LauncherApp::Run() {
   if (plan.outcome == StartOutcome::kForward) return ForwardToFirstInstance();
   PlanFromRuntime(plan, Parts());
   ShowNewMessages();
+  NoteServiceStartProgress();
   switch (plan.outcome) {
     case StartOutcome::kLaunch: return RunJavaProgram();
     case StartOutcome::kHandOver: {
@@ -194,13 +201,10 @@ int32_t LauncherApp::Run() {
   return plan.exit_code;
 }
 
-int32_t RunLauncher() {
-  os::TraceEnabled();  // the trace's clock starts here
-  static ExitReporter exit_reporter;
-  SetVmExitListener(&exit_reporter);
-  // Chosen before anything can fail: the first message already goes where this kind of
-  // launcher shows its messages.
-  UseMessageSinkOfRunningImage(os::ModuleFileName().value_or(u""));
+namespace {
+
+// The whole start: Init, Run and the shut-down, on whichever thread runs the start.
+int32_t RunStart() {
   int32_t code = -1;
   {
     LauncherApp app;
@@ -213,6 +217,26 @@ int32_t RunLauncher() {
   os::Trace(u"exit ", code);
   HoldConsoleForReading();
   return code;
+}
+
+// The INI file beside the launcher, for the one read that comes before the start.
+std::optional<std::u16string> IniPathBeforeStart() {
+  std::optional<std::u16string> module_path = os::ModuleFileName();
+  if (!module_path) return std::nullopt;
+  return LaunchContextOf(std::move(*module_path)).ini_path;
+}
+
+}  // namespace
+
+int32_t RunLauncher() {
+  os::TraceEnabled();  // the trace's clock starts here
+  static ExitReporter exit_reporter;
+  SetVmExitListener(&exit_reporter);
+  // Chosen before anything can fail: the first message already goes where this kind of
+  // launcher shows its messages (a service under its manager chooses again).
+  UseMessageSinkOfRunningImage(os::ModuleFileName().value_or(u""));
+  // Under a service manager the start runs on the thread and in the terms the manager sets.
+  return RunStartAsService(IniPathBeforeStart(), RunStart);
 }
 
 }  // namespace zev

@@ -10,6 +10,7 @@
 #include "runtime/installed_runtimes.h"
 #include "runtime/jre_not_found_dialog.h"
 #include "sharing/runtime_facts.h"
+#include "text/messages.h"
 #include "util/path.h"
 #include "util/strings.h"
 #include "util/tokenizer.h"
@@ -216,6 +217,15 @@ void AssembleOptions(StartPlan& plan) {
   plan.java_command_option = command.value_or(u"");
 }
 
+// A service must stay the process its manager started: handing over would leave the service
+// for another program.
+void RefuseHandOverAsService(StartPlan& plan) {
+  const int32_t pair_bits = sizeof(void*) == 8 ? 32 : 64;
+  os::Trace(u"hand-over refused: a service cannot hand its start over");
+  plan.AddMessage(Failure(kStrServicePairRefused, {pair_bits, plan.paired_launcher, pair_bits}));
+  plan.EndWith(StartOutcome::kFailure);
+}
+
 }  // namespace
 
 // A limit as written: the parts the reader filled in (65535 in a maximum) left out.
@@ -286,6 +296,10 @@ void PlanUpToRuntime(StartPlan& plan, const StartParts& parts) {
 void PlanFromRuntime(StartPlan& plan, const StartParts& parts) {
   if (plan.runtime.hand_over) {
     plan.paired_launcher = PairedLauncherPath(plan.context, plan.settings);
+    if (plan.under_service_control_manager) {
+      RefuseHandOverAsService(plan);
+      return;
+    }
     plan.EndWith(StartOutcome::kHandOver, 0);
     return;
   }

@@ -104,6 +104,10 @@ struct StartPlan {
   std::u16string download_page;   // kDialog: the page the dialog's link opens
   FetchPlan runtime_fetch;        // the runtime fetched on consent, once discovery reached that step
 
+  // A service that the service control manager started: it never hands over, since the
+  // manager watches this process (a runtime only for the pair ends the start instead).
+  bool under_service_control_manager = false;
+
   // Run, from the runtime to the VM.
   std::u16string paired_launcher;  // kHandOver: the program started instead
   bool environment_prepared = false;

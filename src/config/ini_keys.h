@@ -49,6 +49,8 @@ inline constexpr std::u16string_view kKeyOutputAppend = u"Output Append";
 inline constexpr std::u16string_view kKeyErrorFile = u"Error File";
 inline constexpr std::u16string_view kKeyErrorAppend = u"Error Append";
 inline constexpr std::u16string_view kKeyCmd = u"Cmd";
+inline constexpr std::u16string_view kKeyServiceStopMethod = u"Service Stop Method";
+inline constexpr std::u16string_view kKeyServiceStopTimeout = u"Service Stop Timeout";
 inline constexpr std::u16string_view kKeyAppUserModelId = u"App User Model ID";
 
 // [Class Path]
@@ -102,6 +104,8 @@ inline constexpr KnownKey kKnownKeys[] = {
     {kSectionApplication, kKeyErrorFile},
     {kSectionApplication, kKeyErrorAppend},
     {kSectionApplication, kKeyCmd},
+    {kSectionApplication, kKeyServiceStopMethod},
+    {kSectionApplication, kKeyServiceStopTimeout},
     {kSectionApplication, kKeyAppUserModelId},
     {kSectionClassPath, kKeyClassPath},
     {kSectionClassPath, kKeyModulePath},

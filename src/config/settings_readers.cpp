@@ -1,5 +1,7 @@
 #include "config/settings_readers.h"
 
+#include <optional>
+
 #include "config/ini_keys.h"
 #include "config/launcher_configuration.h"
 #include "config/setting_reads.h"
@@ -11,6 +13,19 @@ namespace {
 
 std::u16string Layered(const std::u16string& ini_path, std::u16string_view section, std::u16string_view key) {
   return ReadLayeredSetting(ini_path, section, key);
+}
+
+// Whole seconds from 1 to 3600 written with digits only (leading zeros allowed).
+std::optional<uint32_t> StopSeconds(std::u16string_view text) {
+  if (text.empty()) return std::nullopt;
+  uint32_t seconds = 0;
+  for (const char16_t c : text) {
+    if (c < u'0' || c > u'9') return std::nullopt;
+    seconds = seconds * 10 + static_cast<uint32_t>(c - u'0');
+    if (seconds > 3600) return std::nullopt;
+  }
+  if (seconds == 0) return std::nullopt;
+  return seconds;
 }
 
 }  // namespace
@@ -67,6 +82,14 @@ std::u16string ReadDownloadUrl(const std::u16string& ini_path) {
 
 std::u16string ReadExtraArguments(const std::u16string& ini_path) {
   return Layered(ini_path, kSectionApplication, kKeyCmd);
+}
+
+ServiceStopSettings ReadServiceStopSettings(const std::u16string& ini_path) {
+  ServiceStopSettings settings;
+  settings.method = Layered(ini_path, kSectionApplication, kKeyServiceStopMethod);
+  const std::optional<uint32_t> seconds = StopSeconds(Layered(ini_path, kSectionApplication, kKeyServiceStopTimeout));
+  if (seconds) settings.timeout_seconds = *seconds;
+  return settings;
 }
 
 std::u16string ReadAppUserModelId(const std::u16string& ini_path) {

@@ -4,6 +4,7 @@
 // moment (through the layered store unless noted); nothing is cached or validated beyond
 // the conversions noted.
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace zev {
@@ -53,6 +54,19 @@ std::u16string ReadDownloadUrl(const std::u16string& ini_path);
 
 // "Cmd", as written.
 std::u16string ReadExtraArguments(const std::u16string& ini_path);
+
+// How a service that the service control manager started is asked to end.
+struct ServiceStopSettings {
+  // "Service Stop Method": the name of a static method of the main class, as written;
+  // empty asks through System.exit(0).
+  std::u16string method;
+  // "Service Stop Timeout": whole seconds from 1 to 3600, written with digits only; any
+  // other value, or none, gives the default.
+  uint32_t timeout_seconds = kDefaultServiceStopSeconds;
+
+  static constexpr uint32_t kDefaultServiceStopSeconds = 20;
+};
+ServiceStopSettings ReadServiceStopSettings(const std::u16string& ini_path);
 
 // "App User Model ID", as written: the identity Windows groups and pins the application's
 // windows by (Company.Product.SubProduct). Checked by AppUserModelIdFault before use.

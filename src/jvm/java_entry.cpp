@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "jvm/java_objects.h"
 #include "jvm/java_strings.h"
 #include "jvm/local_ref.h"
 #include "util/java_version.h"
@@ -14,20 +15,13 @@ constexpr jint kPrivateModifier = 0x0002;  // java.lang.reflect.Modifier.PRIVATE
 constexpr const char* kArgumentsSignature = "([Ljava/lang/String;)V";
 constexpr const char* kNoArgumentsSignature = "()V";
 
-void ClearPending(JNIEnv* env) {
-  if (jthrowable pending = env->ExceptionOccurred()) {
-    LocalRef pending_ref(env, pending);
-    env->ExceptionClear();
-  }
-}
-
 // JNI's lookups find private members as readily as any other, so the modifiers come from
 // the method's reflected form (a Method or a Constructor, both with getModifiers). A method
 // whose modifiers cannot be read counts as not private: JNI found it.
 bool IsPrivate(JNIEnv* env, jclass owner, jmethodID id, bool is_static) {
   jobject reflected = env->ToReflectedMethod(owner, id, is_static ? JNI_TRUE : JNI_FALSE);
   if (reflected == nullptr) {
-    ClearPending(env);
+    ClearPendingException(env);
     return false;
   }
   LocalRef reflected_ref(env, reflected);
@@ -35,12 +29,12 @@ bool IsPrivate(JNIEnv* env, jclass owner, jmethodID id, bool is_static) {
   LocalRef kind_ref(env, kind);
   jmethodID modifiers = kind ? env->GetMethodID(kind, "getModifiers", "()I") : nullptr;
   if (modifiers == nullptr) {
-    ClearPending(env);
+    ClearPendingException(env);
     return false;
   }
   const jint value = env->CallIntMethod(reflected, modifiers);
   if (env->ExceptionOccurred() != nullptr) {
-    ClearPending(env);
+    ClearPendingException(env);
     return false;
   }
   return (value & kPrivateModifier) != 0;
@@ -55,7 +49,7 @@ std::optional<MainMethod> FindMainOfSignature(JNIEnv* env, jclass main_class, bo
     jmethodID id = is_static ? env->GetStaticMethodID(main_class, "main", signature)
                              : env->GetMethodID(main_class, "main", signature);
     if (id == nullptr) {
-      ClearPending(env);
+      ClearPendingException(env);
       continue;
     }
     if (IsPrivate(env, main_class, id, is_static)) return std::nullopt;
@@ -69,20 +63,20 @@ std::optional<MainMethod> FindMainOfSignature(JNIEnv* env, jclass main_class, bo
 int32_t VmFeatureRelease(JNIEnv* env) {
   jclass system = env->FindClass("java/lang/System");
   if (system == nullptr) {
-    ClearPending(env);
+    ClearPendingException(env);
     return 0;
   }
   LocalRef system_ref(env, system);
   jmethodID get_property = env->GetStaticMethodID(system, "getProperty", "(Ljava/lang/String;)Ljava/lang/String;");
   jstring key = get_property ? NewJavaString(env, u"java.specification.version") : nullptr;
   if (key == nullptr) {
-    ClearPending(env);
+    ClearPendingException(env);
     return 0;
   }
   LocalRef key_ref(env, key);
   auto value = static_cast<jstring>(env->CallStaticObjectMethod(system, get_property, key));
   LocalRef value_ref(env, value);
-  ClearPending(env);
+  ClearPendingException(env);
   return FeatureVersionOf(JavaStringText(env, value));
 }
 
@@ -99,7 +93,7 @@ std::optional<MainMethod> FindMainMethod(JNIEnv* env, jclass main_class, int32_t
 jmethodID FindMainConstructor(JNIEnv* env, jclass main_class) {
   jmethodID constructor = env->GetMethodID(main_class, "<init>", kNoArgumentsSignature);
   if (constructor == nullptr) {
-    ClearPending(env);
+    ClearPendingException(env);
     return nullptr;
   }
   return IsPrivate(env, main_class, constructor, false) ? nullptr : constructor;

@@ -6,6 +6,13 @@
 
 namespace zev {
 
+void ClearPendingException(JNIEnv* env) {
+  if (jthrowable pending = env->ExceptionOccurred()) {
+    LocalRef pending_ref(env, pending);
+    env->ExceptionClear();
+  }
+}
+
 jobject NewJavaObject(JNIEnv* env, const char* class_name, const char* constructor_signature, ...) {
   jclass object_class = env->FindClass(class_name);
   if (object_class == nullptr) return nullptr;

@@ -20,10 +20,13 @@
 namespace zev {
 
 // Whether the reports are collected: by the launcher whose messages go to windows (the
-// Windows GUI launcher, which has no console). The console launcher and the Linux one
-// collect nothing: the VM's messages and the helper's report reach standard error as they
-// are, as with the runtime's own java command.
-inline bool CollectsStartupReports() { return MessagesShowWindows(); }
+// Windows GUI launcher, which has no console) or to the event log (a service, which has
+// none either). The console launcher and the Linux one collect nothing: the VM's messages
+// and the helper's report reach standard error as they are, as with the runtime's own java
+// command.
+inline bool CollectsStartupReports() {
+  return MessagesShowWindows() || CurrentMessageSink() == MessageSink::kEventLog;
+}
 
 // The "vfprintf" hook: the formatted message joins the collection (64 KB at most in all)
 // and goes to the process's standard error handle when it has one.

@@ -14,6 +14,10 @@ std::optional<std::u16string> GetEnvironmentVariable(std::u16string_view name);
 // platform refuses.
 bool SetEnvironmentVariable(std::u16string_view name, std::u16string_view value);
 
+// Removes a variable from this process's environment, so that the processes it starts do
+// not inherit it. True when it is gone (also when it was never set).
+bool RemoveEnvironmentVariable(std::u16string_view name);
+
 // %NAME% references replaced by the variables' values (Windows: ExpandEnvironmentStringsW;
 // Linux: the same rules over the process environment, names compared exactly). A reference
 // to an unknown variable stays as written; when the expansion fails the text is returned

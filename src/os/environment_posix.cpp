@@ -23,6 +23,12 @@ bool SetEnvironmentVariable(std::u16string_view name, std::u16string_view value)
   return ::setenv(key.c_str(), Utf16ToUtf8(value).c_str(), 1) == 0;
 }
 
+bool RemoveEnvironmentVariable(std::u16string_view name) {
+  const std::string key = Utf16ToUtf8(name);
+  if (key.empty() || key.find('=') != std::string::npos) return false;
+  return ::unsetenv(key.c_str()) == 0;
+}
+
 std::u16string ExpandEnvironmentStrings(std::u16string_view text) {
   return ExpandPercentReferences(text, [](std::u16string_view name) { return GetEnvironmentVariable(name); });
 }

@@ -31,6 +31,12 @@ bool SetEnvironmentVariable(std::u16string_view name, std::u16string_view value)
   return ::SetEnvironmentVariableW(W(key), W(text)) != FALSE;
 }
 
+bool RemoveEnvironmentVariable(std::u16string_view name) {
+  const std::u16string key(name);
+  // A variable that was never set is gone already; the call then fails with this code.
+  return ::SetEnvironmentVariableW(W(key), nullptr) != FALSE || ::GetLastError() == ERROR_ENVVAR_NOT_FOUND;
+}
+
 std::u16string ExpandEnvironmentStrings(std::u16string_view text) {
   const std::u16string source(text);
   std::vector<wchar_t> buffer(source.size() + 256);

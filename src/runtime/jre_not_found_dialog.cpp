@@ -40,7 +40,7 @@ RuntimeFolderChoice TellRuntimeMissing(const std::u16string& message, const std:
 
 DownloadPage DownloadPageFor(const std::u16string& ini_path) {
   std::u16string configured = ReadDownloadUrl(ini_path);
-  if (IsWebAddress(configured)) return {.address = std::move(configured)};
+  if (IsWebAddress(configured)) return {.address = std::move(configured), .ignored = {}};
   return {.address = std::u16string(kJavaDownloadPage), .ignored = std::move(configured)};
 }
 

@@ -16,7 +16,7 @@ void SetMessageBoxOwner(os::WindowHandle owner) { message_box_owner.store(owner)
 
 int ShowError(const std::u16string& text, const std::optional<std::u16string>& caption) {
   if (MessagesShowWindows()) return os::ShowErrorBox(MessageBoxOwner(), text, caption);
-  WriteMessageToStandardError(caption ? *caption + u": " + text : text);
+  WriteMessageWithoutWindows(caption ? *caption + u": " + text : text);
   return 1;  // IDOK, as after the box
 }
 

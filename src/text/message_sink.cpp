@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "os/event_log.h"
 #include "os/file_system.h"
 #include "os/trace.h"
 #include "text/messages.h"
@@ -23,6 +24,7 @@ struct SinkState {
   MessageSink sink = os::RunningProgramSubsystem() == os::ProgramSubsystem::kPosix ? MessageSink::kStandardError
                                                                                      : MessageSink::kMessageBoxes;
   std::u16string prefix;
+  std::u16string event_source;  // kEventLog: the service's name
   std::atomic<bool> told_the_user{false};
   std::mutex writing;  // one block at a time, so messages of two threads never interleave
 };
@@ -68,6 +70,11 @@ void UseMessageSink(MessageSink sink, std::u16string prefix) {
 
 MessageSink CurrentMessageSink() { return State().sink; }
 
+void UseEventLogSink(std::u16string source_name) {
+  UseMessageSink(MessageSink::kEventLog);
+  State().event_source = std::move(source_name);
+}
+
 bool MessagesShowWindows() { return CurrentMessageSink() == MessageSink::kMessageBoxes; }
 
 void WriteMessageToStandardError(std::u16string_view text) {
@@ -78,6 +85,17 @@ void WriteMessageToStandardError(std::u16string_view text) {
   state.told_the_user = true;
   std::lock_guard lock(state.writing);
   os::WriteError(block);
+}
+
+void WriteMessageWithoutWindows(std::u16string_view text) {
+  SinkState& state = State();
+  if (state.sink != MessageSink::kEventLog) {
+    WriteMessageToStandardError(text);
+    return;
+  }
+  state.told_the_user = true;
+  const bool written = os::ReportErrorEvent(state.event_source, text);
+  os::Trace(u"event log ", os::Quoted(text), written ? u"" : u" (refused)");
 }
 
 bool HoldsConsole(MessageSink sink, bool told_the_user, const os::ConsoleFacts& console) {

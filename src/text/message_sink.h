@@ -22,6 +22,10 @@ enum class MessageSink {
   // executable's name and ": "; no dialogs; a console the launcher has to itself is held
   // open after a message of its own until a key is pressed, so that it can be read.
   kConsole,
+  // A service that the Windows service control manager started: it has no desktop on which
+  // anyone could answer a window. Each message goes to the event log, under the service's
+  // name, and to the launch trace; no dialogs.
+  kEventLog,
 };
 
 // The sink for a program of that kind.
@@ -42,6 +46,10 @@ void UseMessageSink(MessageSink sink, std::u16string prefix = {});
 
 MessageSink CurrentMessageSink();
 
+// Makes the event log the process's sink, with `source_name` (the service's name) as the
+// event source.
+void UseEventLogSink(std::u16string source_name);
+
 // Whether messages and questions may be shown in windows. Without windows a dialog is
 // replaced by its text on standard error and counts as cancelled or as Stop.
 bool MessagesShowWindows();
@@ -50,6 +58,10 @@ bool MessagesShowWindows();
 // break at the end when the text has none) and notes that the launcher told the user
 // something. For the sinks without windows.
 void WriteMessageToStandardError(std::u16string_view text);
+
+// Writes one message where a sink without windows puts it: the event log (and the trace)
+// for kEventLog, standard error for the others.
+void WriteMessageWithoutWindows(std::u16string_view text);
 
 // The console launcher's pause at its end: when it wrote a message of its own (or
 // `ended_over_report`: the runtime ended the start with a report of its own on standard

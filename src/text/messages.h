@@ -62,6 +62,8 @@ enum StringId : uint16_t {
   kStrFetchYesAnswers = 253,       // "y|yes": the answers a terminal prompt takes as Yes
   kStrPressAnyKey = 254,           // the console launcher's prompt before it closes its window
   kStrFetchElsewhere = 255,        // archive address, SHA-256: where a console without input may fetch it
+  kStrServicePairRefused = 260,    // a service's runtime needs the paired launcher: register that one as the service
+  kStrServiceStopTimedOut = 261,   // a service's program did not end within the stop timeout
 };
 
 // The eight languages of the string table and the dialogs, as Windows language ids.

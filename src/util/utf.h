@@ -20,6 +20,10 @@ std::u16string Utf8ToUtf16(std::string_view utf8);
 // text the VM hands back. A byte that starts no valid sequence becomes U+FFFD.
 std::u16string ModifiedUtf8ToUtf16(std::string_view utf8);
 
+// Encodes UTF-16 as the JVM's modified UTF-8, the form JNI takes names in (GetMethodID):
+// U+0000 as C0 80, every other unit on its own, surrogates included (three bytes each).
+std::string Utf16ToModifiedUtf8(std::u16string_view utf16);
+
 // Encodes UTF-16 as UTF-8. Surrogate pairs become one four-byte sequence; a lone surrogate
 // U+DC80 to U+DCFF becomes the byte it stands for (see Utf8ToUtf16), any other lone
 // surrogate U+FFFD.

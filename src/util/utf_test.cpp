@@ -63,6 +63,14 @@ TEST(ModifiedUtf8ToUtf16, TheJvmsForms) {
   EXPECT_EQ(ModifiedUtf8ToUtf16("\xFF"), u"\xFFFD");
 }
 
+TEST(Utf16ToModifiedUtf8, TheJvmsFormsAndBackAgain) {
+  EXPECT_EQ(Utf16ToModifiedUtf8(std::u16string(1, u'\0')), "\xC0\x80");
+  EXPECT_EQ(Utf16ToModifiedUtf8(u"\xD83D\xDE00"), "\xED\xA0\xBD\xED\xB8\x80");
+  EXPECT_EQ(Utf16ToModifiedUtf8(u"stop\u00E9\u20AC"), "stop\xC3\xA9\xE2\x82\xAC");
+  const std::u16string mixed = u"a\u07FF\u0800\uFFFF\xDC80";
+  EXPECT_EQ(ModifiedUtf8ToUtf16(Utf16ToModifiedUtf8(mixed)), mixed);
+}
+
 TEST(HoldsUndecodableBytes, OnlyLoneSurrogatesThatStandForBytes) {
   EXPECT_FALSE(HoldsUndecodableBytes(u"caf\u00E9 \U0001F4E9"));
   EXPECT_TRUE(HoldsUndecodableBytes(Utf8ToUtf16("/opt/caf\xE9/lib/app.jar")));

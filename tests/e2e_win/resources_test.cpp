@@ -83,8 +83,8 @@ std::map<uint16_t, std::u16string> SourceTexts(const char* file) {
 
 TEST_F(LauncherImage, StringTableHoldsEveryTextInAllEightLanguages) {
   const auto english = SourceTexts("en");
-  // 26, 21 of a runtime fetched on consent, and 2 of the console launcher
-  ASSERT_EQ(english.size(), 49u);
+  // 26, 21 of a runtime fetched on consent, 2 of the console launcher, 2 of services
+  ASSERT_EQ(english.size(), 51u);
   for (const Language& language : kSources) {
     const auto texts = SourceTexts(language.file);
     EXPECT_EQ(texts.size(), english.size()) << language.file;

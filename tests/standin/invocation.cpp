@@ -2,8 +2,8 @@
 // export (STANDIN_WITHOUT_CREATE_VM, STANDIN_WITHOUT_DEFAULT_ARGS,
 // STANDIN_WITHOUT_BOOT_FINDER) or import from the runtime's bin folder
 // (STANDIN_NEEDS_RUNTIME_DLL: zevrt.dll, as a real jvm.dll imports the C runtime's DLLs). The environment variable ZEV_STANDIN_CREATE_RESULT makes
-// JNI_CreateJavaVM fail with that code; ZEV_STANDIN_CREATE_DELAY makes it take that many
-// milliseconds.
+// JNI_CreateJavaVM fail with that code; ZEV_STANDIN_CREATE_DELAY (or the option
+// -Dzev.standin.create.delay=) makes it take that many milliseconds.
 #define _JNI_IMPLEMENTATION_
 #include <windows.h>
 
@@ -121,6 +121,17 @@ void FindRecordFile(const JavaVMInitArgs* arguments) {
   }
 }
 
+// ZEV_STANDIN_CREATE_DELAY, or the option -Dzev.standin.create.delay=<milliseconds> for a
+// runtime that sees none of the test's environment (a service's).
+std::wstring CreateDelay(const JavaVMInitArgs* arguments) {
+  const std::string key = "-Dzev.standin.create.delay=";
+  for (jint i = 0; i < arguments->nOptions; ++i) {
+    const std::string option = arguments->options[i].optionString ? arguments->options[i].optionString : "";
+    if (option.rfind(key, 0) == 0) return Wide(option.substr(key.size()));
+  }
+  return EnvironmentValue(L"ZEV_STANDIN_CREATE_DELAY");
+}
+
 jint ReadOptions(const JavaVMInitArgs* arguments) {
   for (jint i = 0; i < arguments->nOptions; ++i) {
     const JavaVMOption& entry = arguments->options[i];
@@ -208,7 +219,7 @@ jint CreateVm(const JavaVMInitArgs* arguments) {
 #endif
   const std::wstring forced = EnvironmentValue(L"ZEV_STANDIN_CREATE_RESULT");
   if (!forced.empty()) return static_cast<jint>(std::wcstol(forced.c_str(), nullptr, 10));
-  const std::wstring delay = EnvironmentValue(L"ZEV_STANDIN_CREATE_DELAY");
+  const std::wstring delay = CreateDelay(arguments);
   if (!delay.empty()) ::Sleep(static_cast<DWORD>(std::wcstoul(delay.c_str(), nullptr, 10)));
   if (arguments->version != JNI_VERSION_1_2 && arguments->version < JNI_VERSION_1_4) return JNI_EVERSION;
   const jint result = ReadOptions(arguments);

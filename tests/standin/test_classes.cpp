@@ -2,6 +2,8 @@
 // against the object model. Main classes take their arguments as a Java program would.
 #include <windows.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
 
 #include "standin_internal.h"
@@ -192,6 +194,67 @@ void RegisterInstanceClasses() {
   DefineClass("instance/NoSecondary", "java/lang/Object", {InstanceMain()});
 }
 
+// --- services: programs that run until they are asked to end ---------------------------------
+// main's first argument names its service: main records the state the service control
+// manager shows for it as main begins ("service state 4" is RUNNING), then waits until a
+// stop method lets it return, or System.exit ends the VM. A shutdown hook records itself.
+
+std::mutex service_lock;
+std::condition_variable service_released;
+bool service_main_may_return = false;
+
+uint32_t OwnServiceState(const std::u16string& name) {
+  SC_HANDLE manager = ::OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
+  SC_HANDLE service = manager ? ::OpenServiceW(manager, reinterpret_cast<const wchar_t*>(name.c_str()), SERVICE_QUERY_STATUS) : nullptr;
+  SERVICE_STATUS status{};
+  const bool queried = service != nullptr && ::QueryServiceStatus(service, &status);
+  if (service) ::CloseServiceHandle(service);
+  if (manager) ::CloseServiceHandle(manager);
+  return queried ? status.dwCurrentState : 0;
+}
+
+Method ServiceMain() {
+  return {"main", kMainSignature, true, [](Object*, const Arguments& arguments) {
+            const std::vector<std::u16string> texts = ArgumentTexts(arguments);
+            AddShutdownHook([] { Record("shutdown hook"); });
+            Record("main service state " + std::to_string(texts.empty() ? 0 : OwnServiceState(texts[0])));
+            std::unique_lock<std::mutex> guard(service_lock);
+            service_released.wait(guard, [] { return service_main_may_return; });
+            Record("main returns");
+            return jvalue{};
+          }};
+}
+
+jvalue ReleaseServiceMain(const std::string& form, const Arguments& arguments) {
+  std::string line = "stop " + form;
+  if (!arguments.empty()) line += " count=" + std::to_string(ArgumentTexts(arguments).size());
+  Record(line + " thread=" + CurrentThreadName());
+  {
+    std::lock_guard<std::mutex> guard(service_lock);
+    service_main_may_return = true;
+  }
+  service_released.notify_all();
+  return jvalue{};
+}
+
+void RegisterServiceClasses() {
+  DefineClass("service/NoStop", "java/lang/Object", {ServiceMain()});
+  DefineClass("service/ArrayStop", "java/lang/Object",
+              {ServiceMain(), {"stop", kMainSignature, true, [](Object*, const Arguments& arguments) {
+                                 return ReleaseServiceMain("(String[])", arguments);
+                               }}});
+  DefineClass("service/PlainStop", "java/lang/Object",
+              {ServiceMain(), {"stop", "()V", true, [](Object*, const Arguments& arguments) {
+                                 return ReleaseServiceMain("()", arguments);
+                               }}});
+  DefineClass("service/StuckStop", "java/lang/Object",
+              {ServiceMain(), {"stop", "()V", true, [](Object*, const Arguments&) {
+                                 Record("stop never returns");
+                                 ::Sleep(INFINITE);
+                                 return jvalue{};
+                               }}});
+}
+
 // --- the main methods of Java 25: what tests/java/modern does --------------------------------
 // Each main records "main <class> <form>" and prints what its Java counterpart prints.
 
@@ -270,6 +333,7 @@ void RegisterTestClasses() {
   RegisterInstanceClasses();
   RegisterModernClasses();
   RegisterModuleClasses();
+  RegisterServiceClasses();
 }
 
 }  // namespace standin

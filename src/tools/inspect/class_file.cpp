@@ -221,17 +221,22 @@ std::vector<std::string> ManifestLines(std::string_view manifest) {
 
 }  // namespace
 
-std::optional<bool> HasSecondaryMain(std::string_view class_file) {
+std::optional<bool> HasStaticMethod(std::string_view class_file, std::string_view name,
+                                    std::initializer_list<std::string_view> descriptors) {
   ConstantPool pool;
   const std::optional<ClassMembers> members = ReadClassMembers(class_file, pool);
   if (!members) return std::nullopt;
   for (const ClassMembers::Member& method : members->methods) {
-    if ((method.access & 0x0008) != 0 && method.name == "secondaryMain" &&
-        (method.descriptor == "([Ljava/lang/String;)V" || method.descriptor == "([Ljava/lang/String;)I")) {
-      return true;
+    if ((method.access & 0x0008) == 0 || method.name != name) continue;
+    for (std::string_view descriptor : descriptors) {
+      if (method.descriptor == descriptor) return true;
     }
   }
   return false;
+}
+
+std::optional<bool> HasSecondaryMain(std::string_view class_file) {
+  return HasStaticMethod(class_file, "secondaryMain", {"([Ljava/lang/String;)V", "([Ljava/lang/String;)I"});
 }
 
 std::optional<DeclaredMains> ReadDeclaredMains(std::string_view class_file) {

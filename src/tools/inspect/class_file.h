@@ -4,6 +4,7 @@
 // without secondaryMain).
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,12 @@ std::optional<std::string> FindClassFile(std::u16string_view class_path, std::u1
 // The bytes of the entry `name` of the zip archive (a jar) in `archive`; nothing when there
 // is no such entry, or it is compressed by a method other than deflate, or it is damaged.
 std::optional<std::string> ZipEntry(std::string_view archive, std::string_view name);
+
+// Whether the class file declares a static method `name` (modified UTF-8, as class files
+// write names) with one of the `descriptors` ("([Ljava/lang/String;)V"). Nothing when the
+// bytes are no class file it can read.
+std::optional<bool> HasStaticMethod(std::string_view class_file, std::string_view name,
+                                    std::initializer_list<std::string_view> descriptors);
 
 // What a class file says of secondaryMain: a static method of that name with either
 // signature, ([Ljava/lang/String;)V or ([Ljava/lang/String;)I. Nothing when the bytes are no

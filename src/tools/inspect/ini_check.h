@@ -14,8 +14,9 @@ struct IniFinding {
     kUnknownSection, kUnknownKey, kWrongSection, kRepeated, kValue,
     // What the start itself runs into:
     kIniName, kFileNotRead, kVersionLimits, kRuntimeVersion, kClassPathEntry, kLibraryFolder, kSplashImage,
-    // Advice: what the launcher never looks at itself (class files, the file's encoding).
-    kSingleInstance, kEncoding,
+    // Advice: what the launcher never looks at itself (class files, the file's encoding, what
+    // a service lacks under the service control manager).
+    kSingleInstance, kEncoding, kService,
   };
   Kind kind = Kind::kUnknownKey;
   std::u16string section{};   // as written in the file
@@ -25,7 +26,7 @@ struct IniFinding {
 
   // Found by the inspector in files the launcher does not read as such; the launcher acts on
   // none of it.
-  bool IsAdvice() const { return kind == Kind::kSingleInstance || kind == Kind::kEncoding; }
+  bool IsAdvice() const { return kind == Kind::kSingleInstance || kind == Kind::kEncoding || kind == Kind::kService; }
 };
 
 // The findings of the INI file at `ini_path`, in file order: names first, then values.

@@ -465,6 +465,88 @@ void AdviseOnEncoding(Inspection& inspection) {
       u"in Notepad) or in the ANSI code page"));
 }
 
+constexpr bool kWindowsTarget = kNativePathStyle == PathStyle::kWindows;
+
+// The form of the stop method the main class's class file declares, the launcher's order:
+// (String[]) first. Empty when its class file cannot be read.
+std::u16string StopMethodForm(const StartPlan& plan, const std::u16string& method) {
+  if (!plan.options_assembled) return {};
+  const std::optional<std::string> bytes = FindClassFile(ClassFileSearchPath(plan), MainClassOfFiles(plan));
+  if (!bytes) return {};
+  const std::string name = Utf16ToModifiedUtf8(method);
+  const std::optional<bool> array_form = HasStaticMethod(*bytes, name, {"([Ljava/lang/String;)V"});
+  if (!array_form) return {};
+  if (*array_form) return u"(String[])";
+  return HasStaticMethod(*bytes, name, {"()V"}).value_or(false) ? u"()" : u"none";
+}
+
+// `main_class`: dotted, or "the main class" when only the runtime can name it.
+std::u16string StopRequestText(const std::u16string& main_class, const ServiceInspection& service) {
+  const std::u16string exits = u"a stop request calls System.exit(0), which runs the shutdown hooks";
+  const std::u16string method = main_class + u"." + service.stop_method;
+  std::u16string text;
+  if (service.stop_method.empty()) {
+    text = exits;
+  } else if (service.stop_form.empty()) {
+    text = u"a stop request calls " + method + u"(String[]) or " + service.stop_method +
+           u"() when the main class has it, else System.exit(0)";
+  } else if (service.stop_form == u"none") {
+    text = exits + u" (" + main_class + u" has no static " + service.stop_method + u" in its class file)";
+  } else {
+    text = u"a stop request calls " + method + service.stop_form + u" (found in its class file)";
+  }
+  return text + u"; the program then has " + ToDecimalUnsigned(service.stop_timeout_seconds) +
+         u" s (Service Stop Timeout) to end before the launcher ends it";
+}
+
+// A service under the Windows service control manager starts in the system folder and has
+// no console: what it lacks for that is named. (systemd takes the working folder from the
+// unit and the output into its journal.)
+void FlagWhatAServiceLacks(Inspection& inspection) {
+  if (!kWindowsTarget) return;
+  const auto flag = [&](std::u16string_view key, std::u16string text) {
+    inspection.findings.push_back(StartProblem(IniFinding::Kind::kService, kSectionApplication, key, std::move(text)));
+  };
+  const LauncherSettings& settings = inspection.plan.settings;
+  if (!settings.override_working_dir) {
+    flag(kKeyOverrideWorkingDir, u"a service starts in the system folder: without Yes here, relative paths (the "
+                                 u"output files, what the program opens) are taken from there");
+  }
+  const OutputSettings output = ReadOutputSettings(*inspection.context.ini_path);
+  if (output.output_file.empty()) {
+    flag(kKeyOutputFile, u"a service has no console: without an output file, what the program writes to "
+                         u"System.out is lost");
+  }
+  if (output.error_file.empty()) {
+    flag(kKeyErrorFile, u"a service has no console: without an error file, what the program writes to System.err "
+                        u"(the runtime's own reports among it) is lost");
+  }
+}
+
+// What the service manager would see of a service, and what it lacks.
+void InspectService(Inspection& inspection) {
+  const StartPlan& plan = inspection.plan;
+  if (!plan.settings_read || !plan.settings.service || !inspection.context.ini_path) return;
+  const ServiceStopSettings stop = ReadServiceStopSettings(*inspection.context.ini_path);
+  ServiceInspection service{.stop_method = stop.method, .stop_timeout_seconds = stop.timeout_seconds};
+  if (!stop.method.empty()) service.stop_form = StopMethodForm(plan, stop.method);
+  const std::u16string files_class = ReplaceAll(MainClassOfFiles(plan), u'/', u'.');
+  const std::u16string main_class = files_class.empty() ? u"the main class" : files_class;
+  service.stop_request = StopRequestText(main_class, service);
+  if (!stop.method.empty() && service.stop_form.empty()) {
+    inspection.not_checked.push_back(u"whether " + main_class + u" has the stop method " + stop.method +
+                                     u": its class file was not found on the class path or could not be read");
+  }
+  if (service.stop_form == u"none") {
+    inspection.findings.push_back(StartProblem(
+        IniFinding::Kind::kService, kSectionApplication, kKeyServiceStopMethod,
+        main_class + u" has no static " + stop.method + u"(String[]) or " + stop.method +
+            u"() returning void: a stop request under the service control manager calls System.exit(0) instead"));
+  }
+  inspection.service = std::move(service);
+  FlagWhatAServiceLacks(inspection);
+}
+
 // What the plan says, in the inspection's terms.
 void ReadPlan(Inspection& inspection) {
   const StartPlan& plan = inspection.plan;
@@ -514,6 +596,7 @@ std::u16string LauncherKindName(MessageSink sink) {
   switch (sink) {
     case MessageSink::kMessageBoxes: return u"gui";
     case MessageSink::kConsole: return u"console";
+    case MessageSink::kEventLog: return u"service";
     case MessageSink::kStandardError: break;
   }
   return u"linux";
@@ -524,6 +607,7 @@ std::u16string LauncherKindText(MessageSink sink) {
     case MessageSink::kMessageBoxes: return u"the GUI launcher: messages in message boxes, the dialogs shown";
     case MessageSink::kConsole:
       return u"the console launcher: messages on standard error, the JRE-not-found and exception dialogs not shown";
+    case MessageSink::kEventLog: return u"a service under the service control manager: messages in the event log, no dialogs";
     case MessageSink::kStandardError: break;
   }
   return u"the Linux launcher: messages on standard error, no dialogs";
@@ -549,6 +633,7 @@ Inspection Inspect(const std::u16string& launcher_path, const std::vector<std::u
   }
   CheckValues(inspection);
   if (inspection.plan.options_assembled) ReadProgramFiles(inspection);
+  InspectService(inspection);
   AddNotChecked(inspection);
   AdviseOnSecondaryMain(inspection);
   AdviseOnEncoding(inspection);

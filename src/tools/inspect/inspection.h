@@ -64,6 +64,16 @@ struct InspectedProgram {
   bool manifest_applied = false;
 };
 
+// What a service would do under its service manager (Application Type=service).
+struct ServiceInspection {
+  std::u16string stop_method{};  // "Service Stop Method" as written; empty: System.exit(0)
+  // Which form of it the main class's class file declares: "(String[])", "()", "none"; empty
+  // when no method is named or the class file was not read.
+  std::u16string stop_form{};
+  uint32_t stop_timeout_seconds = ServiceStopSettings::kDefaultServiceStopSeconds;
+  std::u16string stop_request{};  // what a stop request would do, in a sentence
+};
+
 struct Inspection {
   LaunchContext context;
   bool ini_exists = false;
@@ -89,6 +99,7 @@ struct Inspection {
   std::optional<JavaCommand> java_command;
   std::vector<std::u16string> not_checked;
   std::vector<std::u16string> messages;  // the failures the launcher would show, in order
+  std::optional<ServiceInspection> service;  // a service: what its manager would see
   Outcome outcome = Outcome::kLaunch;
   StartPlan plan;  // the launcher's own plan of the start, which all of the above reports
 };

@@ -32,6 +32,7 @@ std::u16string FindingKind(IniFinding::Kind kind) {
     case IniFinding::Kind::kSplashImage: return u"splash image";
     case IniFinding::Kind::kSingleInstance: return u"single instance";
     case IniFinding::Kind::kEncoding: return u"encoding";
+    case IniFinding::Kind::kService: return u"service";
   }
   return {};
 }
@@ -177,6 +178,29 @@ void AppendStart(const Inspection& inspection, std::u16string& text) {
   if (inspection.java_command) text += Heading(u"the same start with java") + JavaCommandText(*inspection.java_command);
 }
 
+// The service manager's view: the one of the target this inspector belongs to first.
+std::u16string ServiceText(const ServiceInspection& service) {
+  const std::u16string windows = u"  under the Windows service control manager: START_PENDING while the runtime is "
+                                 u"found and loaded, RUNNING when main is called; " + service.stop_request + u"\n";
+  const std::u16string linux = u"  under systemd (Type=notify, NOTIFY_SOCKET set): READY=1 when main is called, "
+                               u"STOPPING=1 when the VM ends; SIGTERM runs the shutdown hooks and ends with 143\n";
+  return Heading(u"service") + (kWindows ? windows : linux);
+}
+
+void WriteService(const Inspection& inspection, JsonWriter& json) {
+  json.Key(u"service");
+  if (!inspection.service) {
+    json.Null();
+    return;
+  }
+  json.BeginObject();
+  json.Field(u"stop_method", inspection.service->stop_method);
+  json.Field(u"stop_form", inspection.service->stop_form);
+  json.Field(u"stop_timeout", static_cast<int64_t>(inspection.service->stop_timeout_seconds));
+  json.Field(u"stop_request", inspection.service->stop_request);
+  json.EndObject();
+}
+
 void WriteSettings(const Inspection& inspection, JsonWriter& json) {
   json.Key(u"settings");
   json.BeginArray();
@@ -302,6 +326,7 @@ std::u16string TextReport(const Inspection& inspection, bool all_settings) {
   }
   AppendRuntimeFetch(inspection, text);
   if (inspection.outcome == Outcome::kLaunch || !inspection.jvm_options.empty()) AppendStart(inspection, text);
+  if (inspection.service) text += ServiceText(*inspection.service);
   AppendList(u"messages the launcher would show", inspection.messages, text);
   AppendList(u"not checked", inspection.not_checked, text);
   text += Heading(u"verdict") + u"  " + std::u16string(OutcomeName(inspection.outcome)) + u": " + VerdictText(inspection) + u"\n";
@@ -334,6 +359,7 @@ std::u16string JsonReport(const Inspection& inspection) {
   json.Field(u"error_append", inspection.output.error_append);
   json.Field(u"splash", inspection.splash);
   WriteJavaCommand(inspection, json);
+  WriteService(inspection, json);
   json.Field(u"messages", inspection.messages);
   json.Field(u"not_checked", inspection.not_checked);
   json.Field(u"outcome", std::u16string(OutcomeName(inspection.outcome)));
