@@ -128,7 +128,10 @@ TEST_F(SettingsStoreTest, BadFilesReadAsEmptyOrAsTheirValidPart) {
 // An INI file below a folder path of 300 characters: where a launcher installed deep down
 // finds its INI file.
 TEST_F(SettingsStoreTest, FileBelowAFolderOf300Characters) {
-  fs::path folder = folder_.Path();
+  // The profile service gets the short form of such a path: the chain starts at a folder
+  // that is its own short name (see TempDir).
+  const TempDir root{TempDir::OwnShortName{}};
+  fs::path folder = root.Path();
   while (PathText(folder).size() < 300) folder /= "a-folder-name-of-forty-characters-012345";
   const std::u16string long_folder = PathText(folder.make_preferred());
   ASSERT_EQ(CreateParentDirectories(long_folder + os::kPathSeparator + u"tool.ini"), 0u);

@@ -52,7 +52,8 @@ TEST(ConfigurationE2E, CommandLineOf32000CharactersWithUnbalancedQuotes) {
 // The launcher below a folder path of more than 300 characters, started by its \\?\ path:
 // it must read its own path whole, and with it the INI file beside it.
 TEST(ConfigurationE2E, LauncherBelowAFolderOf300Characters) {
-  TempDir root;
+  // The launcher reads its INI file through the short form of this path (see TempDir).
+  const TempDir root{TempDir::OwnShortName{}};
   std::u16string folder = PathText(root.Path());
   while (folder.size() < 300) folder += u"\\a-folder-name-of-forty-characters-012345";
   const std::u16string executable = AddLongPathPrefix(folder + u"\\tool.exe");

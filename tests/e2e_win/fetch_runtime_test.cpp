@@ -21,6 +21,7 @@ namespace zev::test {
 namespace {
 
 constexpr uint32_t kMinusOne = 0xFFFFFFFFu;
+constexpr DWORD kPatience = 120000;  // milliseconds
 
 std::string HashOf(const std::string& bytes) { return U8(DigestHex(Sha256Of(bytes))); }
 
@@ -58,7 +59,9 @@ class FetchRuntimeWin : public testing::Test {
   }
 
   HWND WaitFor(WinProcess& process, const std::function<bool(HWND)>& match) {
-    return WaitForWindow(process.Handle(), process.Id(), match, 30000);
+    // A loaded machine may take a while to start a launcher under Wine: the waits are for a
+    // window that must come, so they are generous.
+    return WaitForWindow(process.Handle(), process.Id(), match, kPatience);
   }
 
   // Answers the question with Yes and returns what it said. The box stays among the
@@ -94,7 +97,7 @@ class FetchRuntimeWin : public testing::Test {
     }
     EXPECT_NE(box, nullptr) << "no JRE Not Found dialog";
     if (box != nullptr) PressButton(box, IDCANCEL);
-    EXPECT_TRUE(process.Wait(30000));
+    EXPECT_TRUE(process.Wait(kPatience));
     EXPECT_EQ(process.ExitCode(), kMinusOne);
     return message;
   }
@@ -123,7 +126,7 @@ TEST_F(FetchRuntimeWin, AsksShowsItsProgressRunsTheFetchedRuntimeAndKeepsIt) {
   EXPECT_NE(Consent(process).find("download one from 127.0.0.1 and keep it"), std::string::npos);
   HWND progress = WaitFor(process, IsProgressWindow);
   ASSERT_NE(progress, nullptr);
-  ASSERT_TRUE(server_.WaitUntilPaused(std::chrono::seconds(30)));
+  ASSERT_TRUE(server_.WaitUntilPaused(std::chrono::milliseconds(kPatience)));
   EXPECT_EQ(Narrow(WindowText(progress)), "Fetch Test");
   EXPECT_EQ(Narrow(WindowText(Control(progress, IDCANCEL))), "Cancel");
   ::Sleep(300);  // a redraw or two with the bytes so far
@@ -131,7 +134,7 @@ TEST_F(FetchRuntimeWin, AsksShowsItsProgressRunsTheFetchedRuntimeAndKeepsIt) {
             std::string::npos);
   SaveWindowScreenshot(progress, ScreenshotFolder() / "fetch-progress.bmp");
   server_.Resume();
-  ASSERT_TRUE(process.Wait(30000));
+  ASSERT_TRUE(process.Wait(kPatience));
   EXPECT_EQ(process.ExitCode(), 0u);
   EXPECT_TRUE(RecordHas(ReadFile(root_ / "record.txt"), "argument [one]"));
   const std::string sha256 = HashOf(zip);
@@ -195,14 +198,14 @@ TEST_F(FetchRuntimeWin, CancelGoesStraightToTheDialog) {
   Consent(process);
   HWND progress = WaitFor(process, IsProgressWindow);
   ASSERT_NE(progress, nullptr);
-  ASSERT_TRUE(server_.WaitUntilPaused(std::chrono::seconds(30)));
+  ASSERT_TRUE(server_.WaitUntilPaused(std::chrono::milliseconds(kPatience)));
   PressButton(progress, IDCANCEL);
   HWND dialog = WaitForNext(process);
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(IsJreDialog(dialog)) << "a message came between: " << Narrow(MessageBoxText(dialog));
   server_.Resume();
   PressButton(dialog, IDCANCEL);
-  ASSERT_TRUE(process.Wait(30000));
+  ASSERT_TRUE(process.Wait(kPatience));
   EXPECT_EQ(process.ExitCode(), kMinusOne);
 }
 

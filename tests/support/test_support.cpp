@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -67,11 +68,25 @@ std::vector<std::string> FileNamesIn(const fs::path& folder) {
   return names;
 }
 
+namespace {
+std::atomic<int> temp_dir_counter{0};
+}  // namespace
+
 TempDir::TempDir() {
-  static std::atomic<int> counter{0};
   const fs::path base = fs::temp_directory_path();
   for (;;) {
-    path_ = base / ("zevtest-" + std::to_string(ZEV_GETPID()) + "-" + std::to_string(counter++));
+    path_ = base / ("zevtest-" + std::to_string(ZEV_GETPID()) + "-" + std::to_string(temp_dir_counter++));
+    if (fs::create_directory(path_)) break;
+  }
+}
+
+TempDir::TempDir(OwnShortName) {
+  const fs::path base = fs::temp_directory_path();
+  for (unsigned attempt = 0;; ++attempt) {
+    char name[16];
+    const unsigned seed = static_cast<unsigned>(ZEV_GETPID()) * 7919u + static_cast<unsigned>(temp_dir_counter++) + attempt;
+    std::snprintf(name, sizeof name, "z%07x", seed & 0xFFFFFFFu);
+    path_ = base / name;
     if (fs::create_directory(path_)) break;
   }
 }
@@ -120,8 +135,11 @@ fs::path LauncherBinary() {
 #endif
 }
 
+// The launcher hands paths it cannot pass whole to Windows in their short form (see TempDir).
 StagedLauncher::StagedLauncher(std::string app_name, const fs::path& subfolder)
-    : folder_(subfolder.empty() ? root_.Path() : root_.Path() / subfolder), app_name_(std::move(app_name)) {
+    : root_(TempDir::OwnShortName{}),
+      folder_(subfolder.empty() ? root_.Path() : root_.Path() / subfolder),
+      app_name_(std::move(app_name)) {
   fs::create_directories(folder_);
 #ifdef _WIN32
   executable_ = folder_ / (app_name_ + ".exe");

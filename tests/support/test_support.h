@@ -33,6 +33,13 @@ std::vector<std::string> FileNamesIn(const fs::path& folder);
 class TempDir {
  public:
   TempDir();
+  // A folder whose name is its own 8.3 short name ("z" and seven hexadecimal digits), for
+  // tests that hand paths to Windows in their short form: Wine makes up the short name of a
+  // long one from a hash and resolves a short name to the first sibling whose name hashes
+  // alike, so among the many "zevtest-..." folders of parallel tests the short form of one
+  // could name another's.
+  struct OwnShortName {};
+  explicit TempDir(OwnShortName);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
