@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "os/file_info.h"
 #include "os/file_system.h"
 #include "os/folders.h"
 #include "os/profile.h"
@@ -54,7 +55,7 @@ bool IniFileStore::SetValue(std::u16string_view section, std::u16string_view key
   return os::WriteProfileString(section, key, value, path_);
 }
 
-bool IniFileStore::EraseFile() { return os::DeleteFile(ApplyLongPathRule(path_)); }
+bool IniFileStore::EraseFile() { return os::RemoveFile(ApplyLongPathRule(path_)); }
 
 std::u16string LayeredSettingsStore::GetValue(std::u16string_view section, std::u16string_view key) {
   SettingOrigin origin = SettingOrigin::kNowhere;

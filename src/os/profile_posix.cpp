@@ -29,13 +29,8 @@
 //
 // A write changes only the line of the key, or adds lines, and keeps every other byte of
 // the file as it was (bytes that are not valid UTF-8 included), its encoding and its line
-// ends. The new content goes to a temporary file in the folder of the file the path names
-// (a link's target, so the link stays a link), with that file's permissions and owner; it
-// is flushed and renamed over the file, so the file is whole at every moment, also when a
-// write fails halfway or its writer is killed; temporary files that killed writers left
-// behind are removed by the next write. Where no temporary file can be made there (a folder
-// the user may not write to), an existing file is not written (rewritten in place, a kill
-// halfway would leave it cut short); a new one is created in place.
+// ends. The file is replaced whole (os/file_replace.h): it is whole at every moment, also
+// when a write fails halfway or its writer is killed.
 //
 // A parsed file holds the file's bytes and, for each line that is a header or a key, where
 // it lies in them (blank lines cost nothing); names and values are taken from the bytes when
@@ -43,18 +38,14 @@
 // lines.
 #include "os/profile.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
@@ -62,6 +53,7 @@
 #include <string>
 #include <vector>
 
+#include "os/file_replace.h"
 #include "os/handles_posix.h"
 #include "util/strings.h"
 #include "util/utf.h"
@@ -557,148 +549,6 @@ Edit EditFor(const IniFile& ini, std::u16string_view section, std::u16string_vie
   return {existing->begin, existing->end, std::move(replaced)};
 }
 
-// --- writing the file -----------------------------------------------------------------------
-
-bool WriteAll(int file, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(file, bytes.data(), bytes.size());
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
-// A file that did not exist, made where no temporary file can be: a writer killed halfway
-// leaves a shorter new file and loses nothing. A file found there meanwhile is left alone.
-bool CreateInPlace(const std::string& path, std::string_view bytes) {
-  FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
-  struct stat info {};
-  return file && ::fstat(file.Get(), &info) == 0 && info.st_size == 0 && WriteAll(file.Get(), bytes);
-}
-
-// Temporary files are named ".<file name>.<writer's process id>.<serial>.tmp".
-struct TemporaryName {
-  std::string folder;  // with its final '/', or empty for the current folder
-  std::string prefix;  // "." + the file's name + "."
-};
-
-TemporaryName TemporaryNameOf(const std::string& target) {
-  const size_t slash = target.rfind('/');
-  const size_t name = slash == std::string::npos ? 0 : slash + 1;
-  std::string prefix(1, '.');
-  prefix.append(target, name).push_back('.');
-  return {target.substr(0, name), std::move(prefix)};
-}
-
-// The writer's process id of a temporary name of this form; nothing for any other name.
-std::optional<pid_t> WriterOf(std::string_view entry, const TemporaryName& form) {
-  if (!entry.starts_with(form.prefix) || !entry.ends_with(".tmp")) return std::nullopt;
-  entry = entry.substr(form.prefix.size(), entry.size() - form.prefix.size() - 4);
-  const size_t dot = entry.find('.');
-  const auto digits = [](std::string_view text) {
-    return !text.empty() && text.size() <= 10 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-  };
-  if (dot == std::string_view::npos || !digits(entry.substr(0, dot)) || !digits(entry.substr(dot + 1))) return std::nullopt;
-  const long long id = std::stoll(std::string(entry.substr(0, dot)));
-  if (id <= 0 || id > INT_MAX) return std::nullopt;
-  return static_cast<pid_t>(id);
-}
-
-// Removes the temporary files that writers of `target` killed halfway left behind: files of
-// the name form whose writer has ended, owned by this user or by the file's owner (a root
-// writer gives its temporary file that owner). Links and files of other names stay.
-void RemoveLeftOverTemporaries(const TemporaryName& form, std::optional<uid_t> file_owner) {
-  const std::string folder = form.folder.empty() ? std::string(".") : form.folder;
-  const DirectoryStream listing(::opendir(folder.c_str()));
-  if (!listing) return;
-  while (const dirent* entry = ::readdir(listing.Get())) {
-    const std::optional<pid_t> writer = WriterOf(entry->d_name, form);
-    if (!writer || *writer == ::getpid() || ::kill(*writer, 0) == 0 || errno != ESRCH) continue;
-    struct stat info {};
-    if (::fstatat(::dirfd(listing.Get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
-    if (info.st_uid != ::geteuid() && info.st_uid != file_owner) continue;
-    ::unlinkat(::dirfd(listing.Get()), entry->d_name, 0);
-  }
-}
-
-// A new file beside another, removed again unless it was renamed into place.
-class TemporaryFile {
- public:
-  // Made in the folder of `target` with the permissions `mode` (0666 less the umask for a
-  // file that did not exist before). Empty when the folder takes no new file.
-  TemporaryFile(const std::string& target, std::optional<mode_t> mode) {
-    static std::atomic<unsigned> serial{0};
-    const TemporaryName form = TemporaryNameOf(target);
-    for (int attempt = 0; attempt < 100 && !file_; ++attempt) {
-      path_ = form.folder + form.prefix + std::to_string(::getpid()) + "." + std::to_string(serial++) + ".tmp";
-      // Until it has the file's own permissions nobody else may open it.
-      file_.Reset(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode ? 0600 : 0666));
-      if (!file_ && errno != EEXIST) break;
-    }
-    if (file_ && mode && ::fchmod(file_.Get(), *mode) != 0) Discard();
-  }
-  ~TemporaryFile() { Discard(); }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-  int Get() const { return file_.Get(); }
-  explicit operator bool() const { return static_cast<bool>(file_); }
-
-  // Flushes the file and renames it to `target`.
-  bool Commit(const std::string& target) {
-    if (::fsync(file_.Get()) != 0) return false;
-    file_.Reset();
-    if (::rename(path_.c_str(), target.c_str()) != 0) return false;
-    path_.clear();
-    return true;
-  }
-
- private:
-  void Discard() {
-    file_.Reset();
-    if (!path_.empty()) ::unlink(path_.c_str());
-    path_.clear();
-  }
-
-  FileDescriptor file_;
-  std::string path_;
-};
-
-// Gives the new file the old one's owner where that differs from the writer; false when
-// that is not allowed.
-bool TakeOwner(int file, const struct stat& old) {
-  struct stat now {};
-  if (::fstat(file, &now) != 0) return false;
-  if (now.st_uid == old.st_uid && now.st_gid == old.st_gid) return true;
-  // Changing the owner clears set-user and set-group bits, so the mode is set again after it.
-  return ::fchown(file, old.st_uid, old.st_gid) == 0 && ::fchmod(file, old.st_mode & 07777) == 0;
-}
-
-// The file the path names: a link's target, so that the rename replaces the file and the
-// link stays a link. Nothing for a link that leads nowhere.
-std::optional<std::string> FileNamedBy(const std::string& path, bool exists) {
-  if (!exists) {
-    struct stat link {};
-    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) return std::nullopt;
-    return path;
-  }
-  std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
-  if (resolved == nullptr) return std::nullopt;
-  return std::string(resolved.get());
-}
-
-// Replaces the file's content; `old` describes the file as it was read, null when there was
-// none. An existing file that cannot be replaced whole is not written at all: rewritten in
-// place, it would be cut short, its settings gone, if the writer were killed halfway.
-bool ReplaceContent(const std::string& path, std::string_view bytes, const struct stat* old) {
-  const std::optional<std::string> target = FileNamedBy(path, old != nullptr);
-  if (!target) return old == nullptr && CreateInPlace(path, bytes);
-  RemoveLeftOverTemporaries(TemporaryNameOf(*target), old ? std::optional<uid_t>(old->st_uid) : std::nullopt);
-  TemporaryFile temporary(*target, old ? std::optional<mode_t>(old->st_mode & 07777) : std::nullopt);
-  if (!temporary || (old && !TakeOwner(temporary.Get(), *old))) return old == nullptr && CreateInPlace(path, bytes);
-  return WriteAll(temporary.Get(), bytes) && temporary.Commit(*target);
-}
-
 }  // namespace
 
 uint32_t GetProfileString(std::u16string_view section, std::u16string_view key, char16_t* buffer,
@@ -746,15 +596,15 @@ bool WriteProfileString(std::u16string_view section, std::u16string_view key, st
                         std::u16string_view path) {
   const std::string file = Utf16ToUtf8(path);
   std::string bytes;
-  struct stat old {};
+  struct stat info {};
   FileDescriptor opened;
-  const ReadResult read = ReadRegularFile(file, bytes, old, opened);
+  const ReadResult read = ReadRegularFile(file, bytes, info, opened);
   opened.Reset();
   if (read == ReadResult::kFailed) return false;  // never overwrite a file that could not be read
   IniFile ini = Parse(std::move(bytes));
   const Edit edit = EditFor(ini, section, key, value);
   ini.bytes.replace(edit.begin, edit.end - edit.begin, edit.bytes);
-  const bool written = ReplaceContent(file, ini.bytes, read == ReadResult::kRead ? &old : nullptr);
+  const bool written = ReplaceFileContent(path, ini.bytes) == 0;
   Parsed().Forget(path);
   return written;
 }
