@@ -38,14 +38,11 @@
 // lines.
 #include "os/profile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
@@ -53,6 +50,7 @@
 #include <string>
 #include <vector>
 
+#include "os/file_read_posix.h"
 #include "os/file_replace.h"
 #include "os/handles_posix.h"
 #include "util/strings.h"
@@ -274,53 +272,33 @@ enum class ReadResult { kRead, kMissing, kFailed };
 // Opens the file for reading when it is a regular file within the limit; `info` describes
 // it, `named_by_link` (when given) tells whether the path itself is a link. kMissing where
 // nothing is.
-ReadResult OpenRegularFile(const std::string& path, struct stat& info, FileDescriptor& file, bool* named_by_link,
+ReadResult OpenWithinLimit(const std::string& path, struct stat& info, FileDescriptor& file, bool* named_by_link,
                            ProfileRefusal& refusal) {
-  constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   refusal = ProfileRefusal::kNone;
-  // Opened without following a link first: that tells whether the path names a link, at no
-  // cost when it does not.
-  file.Reset(::open(path.c_str(), kFlags | O_NOFOLLOW));
-  const bool link = !file && errno == ELOOP;
-  if (link) file.Reset(::open(path.c_str(), kFlags));
-  if (named_by_link) *named_by_link = link;
-  if (!file && errno == ENOENT) return ReadResult::kMissing;
-  if (!file || ::fstat(file.Get(), &info) != 0) refusal = ProfileRefusal::kUnreadable;
-  else if (S_ISDIR(info.st_mode)) refusal = ProfileRefusal::kFolder;
-  else if (!S_ISREG(info.st_mode)) refusal = ProfileRefusal::kNotRegular;
-  else if (info.st_size > kMaxFileBytes) refusal = ProfileRefusal::kTooLarge;
+  switch (OpenRegularFile(path, file, info, named_by_link).outcome) {
+    case OpenOutcome::kOpened:
+      if (info.st_size > kMaxFileBytes) refusal = ProfileRefusal::kTooLarge;
+      break;
+    case OpenOutcome::kMissing: return ReadResult::kMissing;
+    case OpenOutcome::kFolder: refusal = ProfileRefusal::kFolder; break;
+    case OpenOutcome::kNotRegular: refusal = ProfileRefusal::kNotRegular; break;
+    case OpenOutcome::kFailed: refusal = ProfileRefusal::kUnreadable; break;
+  }
   return refusal == ProfileRefusal::kNone ? ReadResult::kRead : ReadResult::kFailed;
 }
 
 // Reads a regular file whole; `info` describes what was read, `file` is left open on it and
 // `named_by_link` (when given) tells whether the path itself is a link. A path where nothing
-// is reads as missing; a folder, a FIFO, a device, a file over the limit or a failed read as
-// failed.
-ReadResult ReadRegularFile(const std::string& path, std::string& bytes, struct stat& info, FileDescriptor& file,
+// is reads as missing; a folder, a FIFO, a device, a file over the limit (also one that
+// grows past it while it is read) or a failed read as failed.
+ReadResult ReadWithinLimit(const std::string& path, std::string& bytes, struct stat& info, FileDescriptor& file,
                            bool* named_by_link = nullptr) {
   ProfileRefusal refusal = ProfileRefusal::kNone;
-  const ReadResult opened = OpenRegularFile(path, info, file, named_by_link, refusal);
+  const ReadResult opened = OpenWithinLimit(path, info, file, named_by_link, refusal);
   if (opened != ReadResult::kRead) return opened;
-  // One byte more than the file holds, so that a file that has grown since is seen; a read
-  // that ends at the size the file has is its end, without a further read that finds none.
-  const auto size = static_cast<size_t>(info.st_size);
-  bytes.resize(size + 1);
-  size_t filled = 0;
-  for (;;) {
-    if (filled == bytes.size()) {
-      // A file that grows while it is read is held to the same limit.
-      if (bytes.size() > static_cast<size_t>(kMaxFileBytes)) return ReadResult::kFailed;
-      bytes.resize(bytes.size() * 2);
-    }
-    const ssize_t n = ::read(file.Get(), bytes.data() + filled, bytes.size() - filled);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return ReadResult::kFailed;
-    if (n == 0) break;
-    filled += static_cast<size_t>(n);
-    if (filled == size && filled < bytes.size()) break;
-  }
-  bytes.resize(filled);
-  return ReadResult::kRead;
+  constexpr auto kLimit = static_cast<size_t>(kMaxFileBytes);
+  if (ReadOpenedFile(file.Get(), static_cast<size_t>(info.st_size), kLimit + 1, bytes) != 0) return ReadResult::kFailed;
+  return bytes.size() > kLimit ? ReadResult::kFailed : ReadResult::kRead;
 }
 
 struct FileIdentity {
@@ -424,7 +402,7 @@ std::shared_ptr<const IniFile> ParsedForReading(std::u16string_view path) {
   const int64_t read_at = Now();
   std::string bytes;
   struct stat info {};
-  if (ReadRegularFile(read.native_path, bytes, info, read.file, &read.named_by_link) != ReadResult::kRead) return nullptr;
+  if (ReadWithinLimit(read.native_path, bytes, info, read.file, &read.named_by_link) != ReadResult::kRead) return nullptr;
   read.ini = std::make_shared<const IniFile>(Parse(std::move(bytes)));
   read.identity = IdentityOf(info);
   if (!IsSettled(read.identity, read_at)) return read.ini;
@@ -598,7 +576,7 @@ bool WriteProfileString(std::u16string_view section, std::u16string_view key, st
   std::string bytes;
   struct stat info {};
   FileDescriptor opened;
-  const ReadResult read = ReadRegularFile(file, bytes, info, opened);
+  const ReadResult read = ReadWithinLimit(file, bytes, info, opened);
   opened.Reset();
   if (read == ReadResult::kFailed) return false;  // never overwrite a file that could not be read
   IniFile ini = Parse(std::move(bytes));
@@ -627,7 +605,7 @@ ProfileRefusal ProfileFileRefusal(std::u16string_view path) {
   struct stat info {};
   FileDescriptor file;
   ProfileRefusal refusal = ProfileRefusal::kNone;
-  OpenRegularFile(Utf16ToUtf8(path), info, file, nullptr, refusal);
+  OpenWithinLimit(Utf16ToUtf8(path), info, file, nullptr, refusal);
   return refusal;
 }
 
