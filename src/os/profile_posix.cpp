@@ -202,9 +202,29 @@ uint32_t CopyOut(std::u16string_view text, char16_t* buffer, uint32_t size) {
 
 uint32_t GetProfileString(std::u16string_view section, std::u16string_view key, char16_t* buffer,
                           uint32_t size, std::u16string_view path) {
+  return CopyOut(ReadProfileString(section, key, path), buffer, size);
+}
+
+std::u16string ReadProfileString(std::u16string_view section, std::u16string_view key, std::u16string_view path) {
   const auto ini = ParsedForReading(path);
-  const std::optional<std::u16string> answer = ini ? ini::Value(*ini, section, key) : std::nullopt;
-  return CopyOut(answer ? *answer : u"", buffer, size);
+  std::optional<std::u16string> answer = ini ? ini::Value(*ini, section, key) : std::nullopt;
+  return answer ? std::move(*answer) : std::u16string();
+}
+
+std::vector<std::u16string> ReadProfileSectionNames(std::u16string_view path) {
+  const auto ini = ParsedForReading(path);
+  if (!ini) return {};
+  // As the service lists them: a NUL ends a name (a UTF-16 file may hold one), and empty
+  // names are no names.
+  std::vector<std::u16string> names;
+  for (const std::u16string& header : ini::SectionNames(*ini)) {
+    for (size_t start = 0; start < header.size();) {
+      const size_t end = std::min(header.find(u'\0', start), header.size());
+      if (end > start) names.push_back(header.substr(start, end - start));
+      start = end + 1;
+    }
+  }
+  return names;
 }
 
 uint32_t GetProfileSectionNames(char16_t* buffer, uint32_t size, std::u16string_view path) {
