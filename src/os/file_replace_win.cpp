@@ -102,6 +102,9 @@ uint32_t ReplaceFileContent(std::u16string_view path, std::string_view bytes) {
   const DWORD attributes = ::GetFileAttributesW(W(target));
   if (attributes == INVALID_FILE_ATTRIBUTES && ::GetLastError() != ERROR_FILE_NOT_FOUND) return ::GetLastError();
   const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+  // ReplaceFileW (as Wine implements it) puts a file in a folder's place, the folder's files
+  // gone with it; a folder is no file to replace, as opening it for writing says.
+  if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return ERROR_ACCESS_DENIED;
   RemoveLeftOverTemporaries(TemporaryNameOf(target));
   TemporaryFile temporary(target);
   if (!temporary) return exists ? temporary.Error() : CreateInPlace(target, bytes);
