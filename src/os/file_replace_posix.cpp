@@ -136,7 +136,7 @@ std::optional<std::string> FileNamedBy(const std::string& path, bool exists) {
 // Replaces the content; `old` describes the file as it is, null when there is none.
 int Replace(const std::string& path, std::string_view bytes, const struct stat* old) {
   const std::optional<std::string> target = FileNamedBy(path, old != nullptr);
-  if (!target) return old == nullptr ? CreateInPlace(path, bytes) : errno;
+  if (!target) return old == nullptr ? CreateInPlace(path, bytes) : (errno != 0 ? errno : ENOENT);
   RemoveLeftOverTemporaries(TemporaryNameOf(Utf8ToUtf16(*target)), old ? std::optional<uid_t>(old->st_uid) : std::nullopt);
   TemporaryFile temporary(*target, old ? std::optional<mode_t>(old->st_mode & 07777) : std::nullopt);
   if (!temporary) return old == nullptr ? CreateInPlace(path, bytes) : temporary.Error();
