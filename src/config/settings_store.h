@@ -15,7 +15,7 @@ class SettingsStore {
   // Reads up to the first four bytes of the file (opened only if it exists, shared with
   // nobody). 0 on success, else the system error code of the failed open or read.
   virtual uint32_t ReadHeader(uint32_t& header) = 0;
-  // The value of a key; the empty text when the file, the section or the key is missing.
+  // The value of a key, whole; the empty text when the file, the section or the key is missing.
   virtual std::u16string GetValue(std::u16string_view section, std::u16string_view key) = 0;
   // The file's section names in file order, empty names skipped.
   virtual std::vector<std::u16string> GetSectionNames() = 0;
@@ -31,8 +31,6 @@ class IniFileStore : public SettingsStore {
   explicit IniFileStore(std::u16string path) : path_(std::move(path)) {}
 
   uint32_t ReadHeader(uint32_t& header) override;
-  // A value of any length is read whole: the buffer starts at 256 units and doubles while
-  // the service reports a value that may have been cut short (size - 1, or size - 2).
   std::u16string GetValue(std::u16string_view section, std::u16string_view key) override;
   std::vector<std::u16string> GetSectionNames() override;
   bool SetValue(std::u16string_view section, std::u16string_view key, std::u16string_view value) override;

@@ -153,7 +153,7 @@ bool StartupReports::BeginHelperCapture(JNIEnv* env) {
     env->ExceptionClear();
     if (stream != nullptr) env->DeleteLocalRef(stream);
     if (saved != nullptr) env->DeleteLocalRef(saved);
-    os::DeleteFile(*name);
+    os::RemoveFile(*name);
     return false;
   }
   saved_err_ = env->NewGlobalRef(saved);
@@ -177,7 +177,7 @@ void StartupReports::EndHelperCapture(JNIEnv* env) {
   env->DeleteGlobalRef(saved_err_);
   env->DeleteGlobalRef(capture_stream_);
   saved_err_ = capture_stream_ = nullptr;
-  os::DeleteFile(capture_file_);
+  os::RemoveFile(capture_file_);
   capture_file_.clear();
   capture_handle_ = 0;
   if (pending != nullptr) {

@@ -2,6 +2,7 @@
 // Paths are passed to the platform unchanged; the long-path rule is applied by the callers
 // (os/folders.h), except by ResolvedPath and ShortPathName, which take paths of any length.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -58,16 +59,25 @@ std::optional<std::u16string> FullPathName(std::u16string_view path);
 // Makes a folder the process's current directory. False when the platform refuses.
 bool SetCurrentDirectory(std::u16string_view path);
 
-// Deletes a file. False on failure.
-bool DeleteFile(std::u16string_view path);
-
 // Opens an existing file for reading, shared with nobody, and reads up to four bytes into
 // `header`. 0 on success, else the system error code of the failed open or read.
 uint32_t ReadFileHeader(std::u16string_view path, uint32_t& header);
 
-// At most the first `limit` bytes of a regular file (all of it when it is shorter). Nothing
-// when it is missing, cannot be read or is no regular file: a folder, a FIFO or a device is
-// never opened for reading, so nothing here waits for a writer.
+// What reading a regular file found: its bytes, or why there are none.
+struct FileContent {
+  std::string bytes;
+  uint32_t error = 0;        // the system error code of a failed open or read (a folder's too)
+  bool not_regular = false;  // a FIFO, a device, a socket: never read
+  bool Ok() const { return error == 0 && !not_regular; }
+};
+
+// At most the first `limit` bytes of a regular file (all of it when it is shorter). A folder,
+// a FIFO or a device is never opened for reading, so nothing here waits for a writer or
+// reads for ever.
+FileContent ReadRegularFile(std::u16string_view path, size_t limit = SIZE_MAX);
+
+// ReadRegularFile's bytes; nothing when the file is missing, cannot be read or is no
+// regular file.
 std::optional<std::string> ReadFileStart(std::u16string_view path, size_t limit);
 
 // The absolute path of an existing file or folder with every link (symbolic link, junction)

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "os/file_read_posix.h"
 #include "os/handles_posix.h"
 #include "util/utf.h"
 
@@ -179,8 +180,6 @@ std::optional<std::u16string> FullPathName(std::u16string_view path) {
 
 bool SetCurrentDirectory(std::u16string_view path) { return ::chdir(Utf16ToUtf8(path).c_str()) == 0; }
 
-bool DeleteFile(std::u16string_view path) { return ::unlink(Utf16ToUtf8(path).c_str()) == 0; }
-
 uint32_t ReadFileHeader(std::u16string_view path, uint32_t& header) {
   FileDescriptor file(::open(Utf16ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC));
   if (!file) return static_cast<uint32_t>(errno);
@@ -188,23 +187,17 @@ uint32_t ReadFileHeader(std::u16string_view path, uint32_t& header) {
   return 0;
 }
 
-std::optional<std::string> ReadFileStart(std::u16string_view path, size_t limit) {
-  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer. It changes
-  // nothing for the regular files that are read.
-  FileDescriptor file(::open(Utf16ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (!file) return std::nullopt;
+FileContent ReadRegularFile(std::u16string_view path, size_t limit) {
+  FileDescriptor file;
   struct stat info {};
-  if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  std::string content;
-  std::vector<char> buffer(4096);
-  while (content.size() < limit) {
-    const size_t wanted = std::min(buffer.size(), limit - content.size());
-    const ssize_t n = ::read(file.Get(), buffer.data(), wanted);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    if (n == 0) break;
-    content.append(buffer.data(), static_cast<size_t>(n));
+  const OpenedFile opened = OpenRegularFile(Utf16ToUtf8(path), file, info);
+  FileContent content;
+  content.not_regular = opened.outcome == OpenOutcome::kNotRegular;
+  if (opened.outcome != OpenOutcome::kOpened) {
+    content.error = static_cast<uint32_t>(opened.error);
+    return content;
   }
+  content.error = static_cast<uint32_t>(ReadOpenedFile(file.Get(), static_cast<size_t>(info.st_size), limit, content.bytes));
   return content;
 }
 

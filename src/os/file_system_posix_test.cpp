@@ -1,11 +1,13 @@
 // The Linux directory search: matches in name order, each with what it is, whether the
 // folder listing said so or the entry (a link) had to be looked at.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <vector>
 
+#include "os/file_replace.h"
 #include "os/file_system.h"
 #include "support/test_support.h"
 
@@ -64,6 +66,33 @@ TEST(DirectorySearchPosix, NameOrderIsByteOrder) {
     if (match.name != "." && match.name != "..") found.push_back(match.name);
   }
   EXPECT_EQ(found, expected);
+}
+
+// A FIFO without a writer is refused at once, never waited on; a device is never read.
+TEST(ReadRegularFilePosix, RefusesFifosAndDevicesWithoutWaiting) {
+  TempDir folder;
+  ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+  for (const fs::path& path : {folder / "fifo", fs::path("/dev/zero")}) {
+    const os::FileContent read = os::ReadRegularFile(PathText(path));
+    EXPECT_TRUE(read.not_regular) << path;
+    EXPECT_FALSE(read.Ok()) << path;
+  }
+}
+
+// The replacement keeps the file's permissions, and a link stays a link: the file it leads
+// to gets the content.
+TEST(FileReplacePosix, KeepsPermissionsAndLinks) {
+  TempDir folder;
+  const fs::path file = folder / "tool";
+  WriteFile(file, "old");
+  ASSERT_EQ(::chmod(file.c_str(), 0750), 0);
+  fs::create_symlink("tool", folder / "link");
+  ASSERT_EQ(os::ReplaceFileContent(PathText(folder / "link"), "new"), 0u);
+  EXPECT_TRUE(fs::is_symlink(folder / "link"));
+  EXPECT_EQ(ReadFile(file), "new");
+  struct stat info {};
+  ASSERT_EQ(::stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0750u);
 }
 
 }  // namespace

@@ -64,11 +64,6 @@ bool SetCurrentDirectory(std::u16string_view path) {
   return ::SetCurrentDirectoryW(W(text)) != FALSE;
 }
 
-bool DeleteFile(std::u16string_view path) {
-  const std::u16string text(path);
-  return ::DeleteFileW(W(text)) != FALSE;
-}
-
 uint32_t ReadFileHeader(std::u16string_view path, uint32_t& header) {
   const std::u16string text(path);
   KernelHandle file(::CreateFileW(W(text), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -78,20 +73,38 @@ uint32_t ReadFileHeader(std::u16string_view path, uint32_t& header) {
   return 0;
 }
 
-std::optional<std::string> ReadFileStart(std::u16string_view path, size_t limit) {
+// The most room a read takes ahead of the bytes themselves.
+constexpr uint64_t kReserveLimit = uint64_t{256} << 20;
+
+FileContent ReadRegularFile(std::u16string_view path, size_t limit) {
   const std::u16string text(path);
   KernelHandle file(::CreateFileW(W(text), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  FileContent content;
   // A folder does not open without FILE_FLAG_BACKUP_SEMANTICS; pipes and devices are no disk files.
-  if (!file || ::GetFileType(file.Get()) != FILE_TYPE_DISK) return std::nullopt;
-  std::string content;
-  std::vector<char> buffer(4096);
-  while (content.size() < limit) {
-    const DWORD wanted = static_cast<DWORD>(std::min(buffer.size(), limit - content.size()));
+  if (!file) {
+    content.error = ::GetLastError();
+    return content;
+  }
+  if (::GetFileType(file.Get()) != FILE_TYPE_DISK) {
+    content.not_regular = true;
+    return content;
+  }
+  LARGE_INTEGER size{};
+  // Room for the whole file at once, where its size is believable.
+  if (::GetFileSizeEx(file.Get(), &size) && static_cast<uint64_t>(size.QuadPart) <= std::min<uint64_t>(limit, kReserveLimit)) {
+    content.bytes.reserve(static_cast<size_t>(size.QuadPart));
+  }
+  std::vector<char> buffer(1 << 16);
+  while (content.bytes.size() < limit) {
+    const DWORD wanted = static_cast<DWORD>(std::min(buffer.size(), limit - content.bytes.size()));
     DWORD read = 0;
-    if (!::ReadFile(file.Get(), buffer.data(), wanted, &read, nullptr)) return std::nullopt;
+    if (!::ReadFile(file.Get(), buffer.data(), wanted, &read, nullptr)) {
+      content.error = ::GetLastError();
+      return content;
+    }
     if (read == 0) break;
-    content.append(buffer.data(), read);
+    content.bytes.append(buffer.data(), read);
   }
   return content;
 }

@@ -22,6 +22,15 @@
 
 namespace zev::os {
 
+// The value of `key` in `section` of the file at `path`, whole, whatever its length; the
+// empty text when the file, the section or the key is missing.
+std::u16string ReadProfileString(std::u16string_view section, std::u16string_view key, std::u16string_view path);
+
+// The file's section names in file order, empty names skipped.
+std::vector<std::u16string> ReadProfileSectionNames(std::u16string_view path);
+
+// The service's own buffer-and-size answers, as the INI corpus judges them on both targets.
+//
 // Copies the value of `key` in `section` of the file at `path`, or the empty text when the
 // file, the section or the key is missing, into `buffer` of `size` units, always
 // terminated. Returns the number of units copied, terminator excluded; a value that does

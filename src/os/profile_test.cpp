@@ -122,8 +122,8 @@ struct Deviation {
 constexpr Deviation kDeviations[] = {
     // A quoted value whose text fills the buffer exactly: the service (as Wine implements it)
     // drops the value's last character and returns size - 2, so the value reads as complete
-    // while it is not. The own implementation copies what fits; IniFileStore grows its
-    // buffer on size - 2 as well, so the value is read whole on both.
+    // while it is not. The own implementation copies what fits; os::ReadProfileString
+    // grows its buffer on size - 2 as well, so the value is read whole on both.
     {"quotes", "get 14\tQuotes\tdouble", "13 \"double quoted\""},
 };
 

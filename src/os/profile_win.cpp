@@ -77,6 +77,46 @@ bool WriteProfileString(std::u16string_view section, std::u16string_view key, st
   return p && ::WritePrivateProfileStringW(W(s), W(k), W(v), W(*p)) != FALSE;
 }
 
+std::u16string ReadProfileString(std::u16string_view section, std::u16string_view key, std::u16string_view path) {
+  std::u16string buffer(256, u'\0');
+  for (;;) {
+    const uint32_t size = static_cast<uint32_t>(buffer.size());
+    const uint32_t length = GetProfileString(section, key, buffer.data(), size, path);
+    // size - 1 is the service's sign that the value was cut short. The Windows service (as
+    // Wine implements it) also cuts a quoted value whose text fills the buffer exactly by
+    // one character and then returns size - 2, so that counts as cut short as well.
+    if (length + 2 < size) {
+      buffer.back() = u'\0';
+      buffer.resize(std::char_traits<char16_t>::length(buffer.data()));
+      return buffer;
+    }
+    buffer.assign(buffer.size() * 2, u'\0');
+  }
+}
+
+std::vector<std::u16string> ReadProfileSectionNames(std::u16string_view path) {
+  std::u16string buffer(256, u'\0');
+  uint32_t length = 0;
+  for (;;) {
+    const uint32_t size = static_cast<uint32_t>(buffer.size());
+    length = GetProfileSectionNames(buffer.data(), size, path);
+    if (length != size - 2) break;  // size - 2: the list was cut short
+    buffer.assign(buffer.size() * 2, u'\0');
+  }
+  std::vector<std::u16string> names;
+  std::u16string name;
+  // The names and the terminator after them; the NUL at `length` closes the last name.
+  for (uint32_t i = 0; i <= length && i < buffer.size(); ++i) {
+    if (buffer[i] != u'\0') {
+      name.push_back(buffer[i]);
+    } else {
+      if (!name.empty()) names.push_back(name);
+      name.clear();
+    }
+  }
+  return names;
+}
+
 std::vector<std::u16string> GetProfileKeyNames(std::u16string_view section, std::u16string_view path) {
   const auto p = ServicePath(path);
   if (!p) return {};

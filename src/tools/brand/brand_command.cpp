@@ -67,14 +67,6 @@ std::u16string Summary(const BrandOptions& options, const BrandInputs& inputs) {
   return text + u"\n";
 }
 
-// Writes the result beside the target and puts it in the target's place.
-Status Replace(const std::u16string& target, ByteView branded) {
-  Result<SideFile> side = SideFile::Create(target, u"brand");
-  if (!side.Ok()) return side.TakeFailure();
-  if (Status written = side->Write(branded); !written.Ok()) return written;
-  return side->ReplaceTarget();
-}
-
 }  // namespace
 
 int RunBrandCommand(const std::vector<std::u16string>& arguments) {
@@ -98,7 +90,7 @@ int RunBrandCommand(const std::vector<std::u16string>& arguments) {
   if (!file.Ok()) return Refuse({}, file.Error());
   Result<Bytes> branded = BrandExecutable(*file, *inputs, options->target);
   if (!branded.Ok()) return Refuse(options->target, branded.Error());
-  if (Status replaced = Replace(options->target, *branded); !replaced.Ok()) return Refuse({}, replaced.Error());
+  if (Status replaced = ReplaceWholeFile(options->target, *branded); !replaced.Ok()) return Refuse({}, replaced.Error());
   os::WriteOutput(Summary(*options, *inputs));
   return kBranded;
 }

@@ -1,6 +1,7 @@
-// The files of the branding command: the inputs read whole, and the new file written beside
-// the target that replaces it only once it is complete.
+// The files of the branding command: the inputs read whole, and the target replaced whole
+// once its new content is complete.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,15 +11,25 @@
 
 namespace zev::brand {
 
+// The system's words for an error code (errno, or a Windows error).
+std::u16string SystemReason(uint32_t error);
+// "WHAT PATH: reason".
+Failure SystemFailure(const char16_t* what, const std::u16string& path, uint32_t error);
+
 // The whole file. Fails with "cannot read PATH: reason".
 Result<Bytes> ReadWholeFile(const std::u16string& path);
 
-// A file of its own beside a target: created new (never an existing file or link), written
-// once, and removed when the object ends unless it has replaced the target.
+// Gives the target the new content in one step, with its permissions and owner kept
+// (os/file_replace.h). Fails with "cannot replace PATH: reason".
+Status ReplaceWholeFile(const std::u16string& target, ByteView bytes);
+
+#ifdef _WIN32
+// A scratch file of its own beside a target, for the Windows resource functions, which
+// edit files by name: created new (never an existing file or link), written once, and
+// removed when the object ends.
 class SideFile {
  public:
-  // Creates "TARGET.<tag>-<number>" in the target's folder. A target that is a symbolic
-  // link is taken as the file it points to, so the link stays.
+  // Creates "TARGET.<tag>-<number>" in the target's folder.
   static Result<SideFile> Create(const std::u16string& target, std::u16string_view tag);
 
   SideFile(SideFile&& other) noexcept;
@@ -30,20 +41,15 @@ class SideFile {
   // Writes all bytes, flushes them to the disk and closes the file.
   Status Write(ByteView bytes);
 
-  // Puts this file in the target's place in one step, with the target's permissions
-  // (Windows: its attributes and security too). Afterwards nothing is removed.
-  Status ReplaceTarget();
-
   struct Handle;
 
  private:
-  SideFile(std::u16string target, std::u16string path, std::unique_ptr<Handle> handle);
+  SideFile(std::u16string path, std::unique_ptr<Handle> handle);
 
-  std::u16string target_;
   std::u16string path_;
   std::unique_ptr<Handle> handle_;
-  bool keep_ = false;
 };
+#endif
 
 // The name of a side file: the target with ".<tag>-<number>" added.
 std::u16string SideFileName(std::u16string_view target, std::u16string_view tag, unsigned number);

@@ -17,9 +17,11 @@ struct SideFile::Handle {
 namespace {
 
 constexpr unsigned kAttempts = 100;
-constexpr DWORD kChunk = 1u << 24;
+constexpr DWORD kChunk = 1u << 24;  // the most one WriteFile call is given
 
-std::u16string SystemReason(DWORD error) {
+}  // namespace
+
+std::u16string SystemReason(uint32_t error) {
   wchar_t* text = nullptr;
   const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                                         nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
@@ -29,48 +31,25 @@ std::u16string SystemReason(DWORD error) {
   return reason;
 }
 
-Failure SystemFailure(const char16_t* what, const std::u16string& path, DWORD error) {
-  return Failure{std::u16string(what) + path + u": " + SystemReason(error)};
-}
-
-}  // namespace
-
-Result<Bytes> ReadWholeFile(const std::u16string& path) {
-  os::KernelHandle file(::CreateFileW(os::W(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  LARGE_INTEGER size{};
-  if (!file || !::GetFileSizeEx(file.Get(), &size)) return SystemFailure(u"cannot read ", path, ::GetLastError());
-  Bytes bytes(static_cast<size_t>(size.QuadPart));
-  for (size_t done = 0; done < bytes.size();) {
-    DWORD got = 0;
-    const DWORD wanted = static_cast<DWORD>(std::min<size_t>(kChunk, bytes.size() - done));
-    if (!::ReadFile(file.Get(), bytes.data() + done, wanted, &got, nullptr)) return SystemFailure(u"cannot read ", path, ::GetLastError());
-    if (got == 0) return SystemFailure(u"cannot read ", path, ERROR_HANDLE_EOF);
-    done += got;
-  }
-  return bytes;
-}
-
 Result<SideFile> SideFile::Create(const std::u16string& target, std::u16string_view tag) {
   auto handle = std::make_unique<Handle>();
   for (unsigned attempt = 0; attempt < kAttempts; ++attempt) {
     const std::u16string path = SideFileName(target, tag, static_cast<unsigned>(::GetCurrentProcessId()) + attempt);
     handle->file.Reset(::CreateFileW(os::W(path), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (handle->file) return SideFile(target, path, std::move(handle));
+    if (handle->file) return SideFile(path, std::move(handle));
     const DWORD error = ::GetLastError();
     if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return SystemFailure(u"cannot create ", path, error);
   }
   return SystemFailure(u"cannot create a new file beside ", target, ERROR_FILE_EXISTS);
 }
 
-SideFile::SideFile(std::u16string target, std::u16string path, std::unique_ptr<Handle> handle)
-    : target_(std::move(target)), path_(std::move(path)), handle_(std::move(handle)) {}
+SideFile::SideFile(std::u16string path, std::unique_ptr<Handle> handle) : path_(std::move(path)), handle_(std::move(handle)) {}
 
-SideFile::SideFile(SideFile&& other) noexcept
-    : target_(std::move(other.target_)), path_(std::exchange(other.path_, {})), handle_(std::move(other.handle_)), keep_(other.keep_) {}
+SideFile::SideFile(SideFile&& other) noexcept : path_(std::exchange(other.path_, {})), handle_(std::move(other.handle_)) {}
 
 SideFile::~SideFile() {
   if (handle_) handle_->file.Reset();
-  if (!keep_ && !path_.empty()) ::DeleteFileW(os::W(path_));
+  if (!path_.empty()) ::DeleteFileW(os::W(path_));
 }
 
 Status SideFile::Write(ByteView bytes) {
@@ -83,17 +62,6 @@ Status SideFile::Write(ByteView bytes) {
   }
   if (!::FlushFileBuffers(file)) return SystemFailure(u"cannot write ", path_, ::GetLastError());
   handle_->file.Reset();
-  return {};
-}
-
-// ReplaceFileW keeps the target's attributes, security and creation time; where it cannot
-// be used (a file system without that support), a plain replacing move does the job.
-Status SideFile::ReplaceTarget() {
-  if (!::ReplaceFileW(os::W(target_), os::W(path_), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) &&
-      !::MoveFileExW(os::W(path_), os::W(target_), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return SystemFailure(u"cannot replace ", target_, ::GetLastError());
-  }
-  keep_ = true;
   return {};
 }
 
