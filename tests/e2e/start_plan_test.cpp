@@ -332,7 +332,9 @@ TEST(StartPlanE2E, TheReportNamesEachRuntimeAndLeadsWithWhatIsSet) {
     // A registration without a readable version has none to show.
     if (entry.find("\"version\": \"\"") == std::string::npos) ++with_version;
   }
-  if (Target().runtime_installed) EXPECT_GT(with_version, 0u) << json;
+  if (Target().runtime_installed) {
+    EXPECT_GT(with_version, 0u) << json;
+  }
   const std::string text = RunInspector({java.Launcher().Executable().string()}).out;
   const std::string all = RunInspector({"--all", java.Launcher().Executable().string()}).out;
   EXPECT_EQ(text.find("(not set)"), std::string::npos) << text;
