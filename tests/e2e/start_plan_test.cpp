@@ -61,7 +61,7 @@ std::string LibraryWithoutJni() { return ReadFile("/lib/x86_64-linux-gnu/libz.so
 
 // Stages what the row adds; the folder the launcher is started in.
 fs::path StageExtra(const JavaLauncher& java, const Row& row) {
-  const fs::path root = java.Root();
+  fs::path root = java.Root();
   switch (row.extra) {
     case Extra::kNone: break;
     case Extra::kClassFilesInWorkingFolder:
