@@ -238,7 +238,9 @@ TEST_F(ConfigurationTest, MainJarOrMainModuleNameTheProgramWithoutAMainClass) {
     WriteFile(folder_ / "tool.ini", "[Java Runtime Environment]\n" + c.lines + "\n[Application]\nFailure Check=Yes\n");
     const std::optional<Failure> failure = ReadLauncherConfigurationFrom(PathText(folder_ / "tool.ini"), Executable(), s);
     EXPECT_EQ(!failure, c.complete) << c.lines;
-    if (failure) EXPECT_EQ(failure->id, kStrNoMainClass) << c.lines;
+    if (failure) {
+      EXPECT_EQ(failure->id, kStrNoMainClass) << c.lines;
+    }
     EXPECT_EQ(s.failure_check, c.complete) << c.lines << ": the keys after the program's are read only then";
   }
   LauncherSettings s;

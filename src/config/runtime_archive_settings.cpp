@@ -7,7 +7,7 @@ namespace zev {
 
 namespace {
 
-std::u16string Trimmed(std::u16string text) {
+std::u16string Trimmed(const std::u16string& text) {
   const size_t first = text.find_first_not_of(u" \t");
   if (first == std::u16string::npos) return {};
   return text.substr(first, text.find_last_not_of(u" \t") - first + 1);

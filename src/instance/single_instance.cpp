@@ -140,7 +140,7 @@ uint32_t ListenerRoutine(void* argument) {
     // Without a worker the request goes unanswered, like one the program cannot take (or
     // is passed on when the role is given up).
     if (os::StartDetachedThread(RequestWorker, task.get())) {
-      task.release();
+      static_cast<void>(task.release());
     } else {
       TakeWaiting(context, task->serial);
     }
@@ -387,7 +387,7 @@ void SingleInstanceGuard::TearDown() {
   if (!StopListener(*first_instance_)) {
     // The listener still runs and reads the block: leave all it uses in place for the
     // rest of the process.
-    first_instance_.release();
+    static_cast<void>(first_instance_.release());
     return;
   }
   const InstanceObjectNames names = first_instance_->names;

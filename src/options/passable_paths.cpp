@@ -40,7 +40,7 @@ bool IsListOption(std::u16string_view name) { return name == u"java.class.path" 
 
 std::optional<std::u16string> PassablePath(std::u16string_view path, const NarrowTextRules& rules) {
   if (rules.fits(path)) return std::u16string(path);
-  const std::optional<std::u16string> short_form = rules.short_form(path);
+  std::optional<std::u16string> short_form = rules.short_form(path);
   if (!short_form) return std::u16string(path);
   if (!rules.fits(*short_form)) {
     os::Trace(u"option path ", os::Quoted(path), u" cannot be passed: no short form fits the code page");

@@ -33,7 +33,7 @@ bool StartDetachedThread(DetachedRoutine routine, void* argument) {
   const int error = ::pthread_create(&thread, &attributes, DetachedEntry, start.get());
   ::pthread_attr_destroy(&attributes);
   if (error != 0) return false;
-  start.release();  // the new thread owns it now
+  static_cast<void>(start.release());  // the new thread owns it now
   return true;
 }
 

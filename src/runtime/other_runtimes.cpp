@@ -220,7 +220,8 @@ std::unique_ptr<RuntimeFolderSource> SubfolderSource(std::u16string description,
   return std::make_unique<Subfolders>(std::move(description), std::move(base), std::move(suffix));
 }
 
-std::unique_ptr<RuntimeFolderSource> VariableSubfolderSource(std::u16string variable, std::u16string relative,
+std::unique_ptr<RuntimeFolderSource> VariableSubfolderSource(const std::u16string& variable,
+                                                             const std::u16string& relative,
                                                              std::u16string suffix) {
   const bool windows = kNativePathStyle == PathStyle::kWindows;
   std::u16string description = (windows ? u"%" + variable + u"%" : u"$" + variable) + kSeparator + relative;

@@ -67,7 +67,8 @@ std::unique_ptr<RuntimeFolderSource> SubfolderSource(std::u16string description,
                                                      std::u16string suffix = {});
 // The subfolders of a folder below an environment variable's value ("%ProgramFiles%\Java",
 // "$HOME/.jdks").
-std::unique_ptr<RuntimeFolderSource> VariableSubfolderSource(std::u16string variable, std::u16string relative,
+std::unique_ptr<RuntimeFolderSource> VariableSubfolderSource(const std::u16string& variable,
+                                                             const std::u16string& relative,
                                                              std::u16string suffix = {});
 
 // A folder as a place names it, made comparable: blanks at either end and every quotation

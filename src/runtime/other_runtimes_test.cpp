@@ -257,7 +257,7 @@ TEST(ReleaseFile, WhatIsNoReleaseFileGivesNoVersion) {
       {"a megabyte without newline", "JAVA_VERSION=\"17\"" + megabyte, u""},
       {"a version, then a megabyte", "JAVA_VERSION=\"21\"\n" + megabyte, u"21"},
       {"a megabyte, then a version", megabyte + "\nJAVA_VERSION=\"21\"\n", u""},
-      {"binary", std::string("\0\xff\xfeJAVA_VERSION=1\n", 19), u""},
+      {"binary", std::string("\0\xff\xfeJAVA_VERSION=1\n\0", 19), u""},
   };
   for (const Case& c : cases) {
     test::TempDir folder;

@@ -127,7 +127,7 @@ std::optional<uint32_t> EndedAbnormallyWithArchive(const ArchiveSlot& slot) {
 }
 
 std::u16string MarkArchiveInUse(const ArchiveSlot& slot) {
-  const std::u16string marker = slot.InUseMarkerPath(os::CurrentProcessId());
+  std::u16string marker = slot.InUseMarkerPath(os::CurrentProcessId());
   const std::u16string name = ApplyLongPathRule(marker);
   if (os::CreateNewFile(name)) return marker;
   // Left by an earlier process of this id, or by an earlier plan of this one.

@@ -12,7 +12,7 @@ namespace {
 
 LaunchResult RunWithoutIni(const std::string& screenshot) {
   StagedLauncher launcher("tool");
-  const LaunchResult result = Launch(launcher, {.answer = BoxAnswer::kOk, .screenshot = screenshot});
+  LaunchResult result = Launch(launcher, {.answer = BoxAnswer::kOk, .screenshot = screenshot});
   EXPECT_TRUE(result.started);
   EXPECT_FALSE(result.timed_out);
   EXPECT_EQ(result.out, "");

@@ -44,7 +44,7 @@ TEST(SplashE2E, NoSplashThroughCmdReachesTheProgramButSuppressesNothing) {
 TEST(SplashE2E, BadImagesStillStartTheProgram) {
   if (!SplashApp::CanShow()) GTEST_SKIP() << "needs an X display";
   const TempDir images;
-  const fs::path root = images.Path();
+  const fs::path& root = images.Path();
   WriteFile(root / "text.png", "not an image\r\n");
   WriteFile(root / "empty.png", "");
   WriteFile(root / "huge.png", EncodeSolidPng(20000, 20000, Rgba{0, 0, 255, 255}));

@@ -61,7 +61,7 @@ std::string LibraryWithoutJni() { return ReadFile("/lib/x86_64-linux-gnu/libz.so
 
 // Stages what the row adds; the folder the launcher is started in.
 fs::path StageExtra(const JavaLauncher& java, const Row& row) {
-  const fs::path root = java.Root();
+  fs::path root = java.Root();
   switch (row.extra) {
     case Extra::kNone: break;
     case Extra::kClassFilesInWorkingFolder:
@@ -332,7 +332,9 @@ TEST(StartPlanE2E, TheReportNamesEachRuntimeAndLeadsWithWhatIsSet) {
     // A registration without a readable version has none to show.
     if (entry.find("\"version\": \"\"") == std::string::npos) ++with_version;
   }
-  if (Target().runtime_installed) EXPECT_GT(with_version, 0u) << json;
+  if (Target().runtime_installed) {
+    EXPECT_GT(with_version, 0u) << json;
+  }
   const std::string text = RunInspector({java.Launcher().Executable().string()}).out;
   const std::string all = RunInspector({"--all", java.Launcher().Executable().string()}).out;
   EXPECT_EQ(text.find("(not set)"), std::string::npos) << text;

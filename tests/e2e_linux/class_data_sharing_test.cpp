@@ -100,7 +100,7 @@ class SharingE2E : public ::testing::Test {
   }
 
   // A start that does not wait for the assembler it may have started.
-  ProcessResult StartOnly(std::vector<std::string> arguments = {}) const {
+  ProcessResult StartOnly(const std::vector<std::string>& arguments = {}) const {
     ProcessOptions options;
     options.environment["XDG_CACHE_HOME"] = cache_root_.string();
     options.environment["ZEVLAUNCH_TRACE"] = TracePath().string();
@@ -112,9 +112,9 @@ class SharingE2E : public ::testing::Test {
   }
 
   // A start, then the end of the assembler it started: the archive is complete afterwards.
-  ProcessResult Start(std::vector<std::string> arguments = {}) const {
+  ProcessResult Start(const std::vector<std::string>& arguments = {}) const {
     const size_t before = Trace().size();
-    const ProcessResult result = StartOnly(arguments);
+    ProcessResult result = StartOnly(arguments);
     for (const pid_t assembler : AssemblersIn(Trace().substr(before))) EXPECT_TRUE(WaitUntilGone(assembler));
     return result;
   }
@@ -169,7 +169,7 @@ class SharingOnEachRuntime : public SharingE2E, public ::testing::WithParamInter
 
   // The option that names the archive once it is warm.
   std::string WarmArchive() {
-    const std::string option = OptionStartingWith(WarmUp(), runtime_.use);
+    std::string option = OptionStartingWith(WarmUp(), runtime_.use);
     EXPECT_FALSE(option.empty()) << "no archive named";
     return option;
   }

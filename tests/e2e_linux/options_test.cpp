@@ -27,7 +27,7 @@ uint64_t UsablePhysical(const os::MemoryStatus& memory) {
 TEST(OptionsE2E, StagedLauncherAgainstTheInstalledJdk) {
   const PreparationEnvironment environment(u"/usr/bin:/bin");
   StagedLauncher launcher("run");
-  const fs::path app = launcher.Folder();
+  const fs::path& app = launcher.Folder();
   for (const char* file : {"lib/b.jar", "lib/a.jar", "natives/x.so"}) WriteFile(app / file, "x");
   fs::create_directories(app / "classes");
   ScopedEnvironmentVariable extra(u"ZEV_TEST_EXTRA", u"last");

@@ -25,7 +25,9 @@ std::string Utf8Path(const fs::path& path) { return U8(PathText(path)); }
 class CodePageLaunch {
  public:
   explicit CodePageLaunch(bool utf8) : launcher_("tool", fs::path(U16(kFolder))) {
-    if (utf8) EXPECT_TRUE(BrandInPlace(launcher_.Executable(), {L"--code-page", L"utf-8"}));
+    if (utf8) {
+      EXPECT_TRUE(BrandInPlace(launcher_.Executable(), {L"--code-page", L"utf-8"}));
+    }
     StageStandinRuntime(Runtime());
     fs::create_directories(Folder() / U16("lib") / U16("библиотеки"));
     WriteFile(Folder() / "lib" / U16("Grüße.jar"), "");

@@ -93,7 +93,9 @@ TEST(DpiAwareness, EachModesManifestAndWhatTheRuntimeFinds) {
     const std::string manifest = LoadResource(launch.Launcher().Executable(), RT_MANIFEST, MAKEINTRESOURCEW(1), 0).value_or("");
     EXPECT_NE(manifest.find(Element("dpiAware", "2005", mode.aware)), std::string::npos) << manifest;
     EXPECT_EQ(manifest.find("<dpiAwareness") != std::string::npos, mode.awareness != nullptr) << manifest;
-    if (mode.awareness) EXPECT_NE(manifest.find(Element("dpiAwareness", "2016", mode.awareness)), std::string::npos) << manifest;
+    if (mode.awareness) {
+      EXPECT_NE(manifest.find(Element("dpiAwareness", "2016", mode.awareness)), std::string::npos) << manifest;
+    }
     ASSERT_EQ(launch.Run(), 0u) << "the launcher starts with the manifest";
     // Wine 8 makes every process per-monitor aware, whatever its manifest says.
     const int expected = UnderWine() ? 2 : mode.expected_awareness;

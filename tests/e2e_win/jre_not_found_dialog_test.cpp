@@ -229,7 +229,9 @@ TEST_F(JreNotFoundE2E, DialogGetsTheSystemsCommonControlsOfVersion6) {
   std::wstring folder = planted_launcher.Folder().wstring();
   for (auto& c : folder) c = static_cast<wchar_t>(::towlower(c));
   for (const std::wstring& path : modules) {
-    if (path.ends_with(L".dll")) EXPECT_NE(path.substr(0, path.rfind(L'\\')), folder) << "loaded " << path;
+    if (path.ends_with(L".dll")) {
+      EXPECT_NE(path.substr(0, path.rfind(L'\\')), folder) << "loaded " << path;
+    }
   }
   PressButton(dialog, IDCANCEL);
   EXPECT_EQ(Finish(process), kMinusOne) << "77: a planted library was loaded";

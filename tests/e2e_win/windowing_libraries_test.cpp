@@ -65,7 +65,9 @@ TEST(WindowingLibrariesE2E, TheSplashWindowTakesGdiPlusFromTheSystemNeverFromBes
   std::wstring folder = launch.Launcher().Folder().wstring();
   for (auto& c : folder) c = static_cast<wchar_t>(::towlower(c));
   for (const std::wstring& path : modules) {
-    if (path.ends_with(L".dll")) EXPECT_NE(path.substr(0, path.rfind(L'\\')), folder) << "loaded " << path;
+    if (path.ends_with(L".dll")) {
+      EXPECT_NE(path.substr(0, path.rfind(L'\\')), folder) << "loaded " << path;
+    }
   }
   WriteFile(gate, "open");
   EXPECT_EQ(AnswerDialog(process, 0, IDOK).exit_code, kFailed) << "77: a planted library was loaded";

@@ -57,7 +57,7 @@ std::optional<uid_t> OtherUserId(std::string* reason) {
   return std::nullopt;
 }
 
-OtherUserProcess::OtherUserProcess(std::function<bool()> setup, std::function<int()> finish) {
+OtherUserProcess::OtherUserProcess(const std::function<bool()>& setup, const std::function<int()>& finish) {
   const std::optional<uid_t> id = OtherUserId();
   if (!id) return;
   int ready[2], go[2];

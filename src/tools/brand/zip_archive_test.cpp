@@ -97,7 +97,7 @@ TEST(ZipArchive, RefusesWhatIsNoZipArchive) {
   const std::string good = test::EncodeZip(kFiles);
   const size_t directory = good.find("PK\x01\x02");
   const size_t end = good.find("PK\x05\x06");
-  auto with = [&](size_t at, std::string bytes) { std::string changed = good; return changed.replace(at, bytes.size(), bytes); };
+  auto with = [&](size_t at, const std::string& bytes) { std::string changed = good; return changed.replace(at, bytes.size(), bytes); };
   struct Case {
     std::string bytes;
     const char* reason = "";
