@@ -172,10 +172,10 @@ int32_t LauncherApp::ForwardToFirstInstance() {
   if (!instance.WasPassedOn()) return answer;
   // The first instance handed its start over to the paired launcher before it could
   // serve this one: so does this start, as it would have had it come a moment later.
-  const std::u16string paired = PairedLauncherPath(context, plan.settings);
-  os::Trace(u"single instance: the first instance handed over; so does this start, to ", paired);
+  plan.paired_launcher = PairedLauncherPath(context, plan.settings);
+  os::Trace(u"single instance: the first instance handed over; so does this start, to ", plan.paired_launcher);
   instance.TearDown();
-  return HandOverToPairedLauncher(paired, plan.settings);
+  return HandOverToPairedLauncher(plan.paired_launcher, plan.settings);
 }
 
 int32_t LauncherApp::HandOver() {
