@@ -5,15 +5,14 @@
 
 namespace zev {
 
+// A relative Pair Product belongs beside this launcher. Left to the platform it would be
+// looked for in the current directory, where anybody's program of that name could run with
+// this launcher's arguments.
 std::u16string PairedLauncherPath(const LaunchContext& context, const LauncherSettings& settings) {
   return ResolveFromLauncherFolder(settings.pair_product, context.launcher_folder);
 }
 
-os::ChildProcess StartPairedLauncher(const LaunchContext& context, const LauncherSettings& settings) {
-  // A relative Pair Product belongs beside this launcher. Left to the platform it would be
-  // looked for in the current directory, where anybody's program of that name could run
-  // with this launcher's arguments.
-  const std::u16string program = PairedLauncherPath(context, settings);
+os::ChildProcess StartPairedLauncher(const std::u16string& program) {
   if (program.empty()) return {};
   // The paired launcher sees the arguments this launcher was given (Windows: the whole
   // command line; Linux: the arguments after the program name).
@@ -31,8 +30,8 @@ int32_t PairedLauncherResult(const LauncherSettings& settings, os::ChildProcess&
   return paired.WaitForExitCode().value_or(0);
 }
 
-int32_t HandOverToPairedLauncher(const LaunchContext& context, const LauncherSettings& settings) {
-  os::ChildProcess paired = StartPairedLauncher(context, settings);
+int32_t HandOverToPairedLauncher(const std::u16string& program, const LauncherSettings& settings) {
+  os::ChildProcess paired = StartPairedLauncher(program);
   return PairedLauncherResult(settings, paired);
 }
 

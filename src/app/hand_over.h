@@ -13,15 +13,15 @@ namespace zev {
 // launcher's folder. Empty when none is configured.
 std::u16string PairedLauncherPath(const LaunchContext& context, const LauncherSettings& settings);
 
-// Starts the Pair Product with this launcher's own command line; not started when it
-// cannot be.
-os::ChildProcess StartPairedLauncher(const LaunchContext& context, const LauncherSettings& settings);
+// Starts `program` (PairedLauncherPath) with this launcher's own command line; not started
+// when it cannot be, or when `program` is empty.
+os::ChildProcess StartPairedLauncher(const std::u16string& program);
 
 // With "Pair Return Code" waits for the started paired launcher and returns its exit code
 // (0 when it was not started or its code cannot be read); otherwise returns 0 at once.
 int32_t PairedLauncherResult(const LauncherSettings& settings, os::ChildProcess& paired);
 
 // Both of the above.
-int32_t HandOverToPairedLauncher(const LaunchContext& context, const LauncherSettings& settings);
+int32_t HandOverToPairedLauncher(const std::u16string& program, const LauncherSettings& settings);
 
 }  // namespace zev

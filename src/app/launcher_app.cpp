@@ -122,7 +122,8 @@ bool LauncherApp::Init() {
   PlanUpToRuntime(plan, Parts());
   ShowNewMessages();
   NoteServiceStartProgress();
-  return plan.outcome == StartOutcome::kLaunch || plan.outcome == StartOutcome::kForward;
+  // A later instance goes ahead too: Run waits for the first instance's answer.
+  return GoesAhead(plan.outcome);
 }
 
 void LauncherApp::ShowNewMessages() {
@@ -171,28 +172,33 @@ int32_t LauncherApp::ForwardToFirstInstance() {
   if (!instance.WasPassedOn()) return answer;
   // The first instance handed its start over to the paired launcher before it could
   // serve this one: so does this start, as it would have had it come a moment later.
-  os::Trace(u"single instance: the first instance handed over; so does this start, to ",
-            PairedLauncherPath(context, plan.settings));
+  plan.paired_launcher = PairedLauncherPath(context, plan.settings);
+  os::Trace(u"single instance: the first instance handed over; so does this start, to ", plan.paired_launcher);
   instance.TearDown();
-  return HandOverToPairedLauncher(context, plan.settings);
+  return HandOverToPairedLauncher(plan.paired_launcher, plan.settings);
+}
+
+int32_t LauncherApp::HandOver() {
+  os::Trace(u"hand-over to ", plan.paired_launcher, plan.settings.pair_return_code ? u", waiting for its exit code" : u"");
+  os::ChildProcess paired = StartPairedLauncher(plan.paired_launcher);
+  // The application runs in the paired launcher, which is its first instance now; this
+  // process only waits. Later starts must reach the paired launcher, not this one.
+  instance.GiveUpFirstInstance(kPairedHeadStart);
+  return PairedLauncherResult(plan.settings, paired);
 }
 
 int32_t LauncherApp::Run() {
-  if (plan.outcome == StartOutcome::kForward) return ForwardToFirstInstance();
-  PlanFromRuntime(plan, Parts());
-  ShowNewMessages();
-  NoteServiceStartProgress();
+  // A later instance's plan ended in Init, with its arguments handed over: it has no
+  // runtime to plan.
+  if (!plan.Ended()) {
+    PlanFromRuntime(plan, Parts());
+    ShowNewMessages();
+    NoteServiceStartProgress();
+  }
   switch (plan.outcome) {
     case StartOutcome::kLaunch: return RunJavaProgram();
-    case StartOutcome::kHandOver: {
-      os::Trace(u"hand-over to ", plan.paired_launcher, plan.settings.pair_return_code ? u", waiting for its exit code" : u"");
-      os::ChildProcess paired = StartPairedLauncher(context, plan.settings);
-      // The application runs in the paired launcher, which is its first instance now; this
-      // process only waits. Later starts must reach the paired launcher, not this one.
-      instance.GiveUpFirstInstance(kPairedHeadStart);
-      return PairedLauncherResult(plan.settings, paired);
-    }
-    case StartOutcome::kForward:
+    case StartOutcome::kHandOver: return HandOver();
+    case StartOutcome::kForward: return ForwardToFirstInstance();
     case StartOutcome::kDialog:
     case StartOutcome::kFailure: break;
   }
@@ -229,7 +235,7 @@ std::optional<std::u16string> IniPathBeforeStart() {
 }  // namespace
 
 int32_t RunLauncher() {
-  os::TraceEnabled();  // the trace's clock starts here
+  os::StartTrace();
   static ExitReporter exit_reporter;
   SetVmExitListener(&exit_reporter);
   // Chosen before anything can fail: the first message already goes where this kind of

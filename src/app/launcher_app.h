@@ -25,8 +25,9 @@ struct LauncherApp {
   // Everything that must be known before a runtime is touched: plans the start up to the
   // runtime (PlanUpToRuntime). False ends the process with -1.
   bool Init();
-  // Hands over, waits for a first instance, or plans the rest of the start (PlanFromRuntime)
-  // and runs the Java program; the exit code.
+  // Plans the rest of the start (PlanFromRuntime) unless Init ended the plan, and carries
+  // out its outcome: runs the Java program, hands over, or waits for a first instance's
+  // answer; the exit code.
   int32_t Run();
 
   LaunchContext context;  // derived once, from the module path
@@ -42,6 +43,7 @@ struct LauncherApp {
   // Shows the plan's messages that are not shown yet, in their order.
   void ShowNewMessages();
   int32_t ForwardToFirstInstance();
+  int32_t HandOver();
   int32_t RunJavaProgram();
   void AddClassDataSharing();
   JavaMainCallbacks MainThreadCallbacks();

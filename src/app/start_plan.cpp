@@ -173,12 +173,14 @@ void PlanSplashStep(StartPlan& plan, SplashState& splash) {
 }
 
 bool LoadLibrary(StartPlan& plan, JvmEntryPoints& entries) {
-  if (std::optional<Failure> failure = LoadJvmLibrary(plan.runtime.jvm_library_path, entries)) {
-    os::Trace(u"jvm library not loaded: ", failure->Text());
-    plan.AddMessage(std::move(*failure));
+  Result<JvmEntryPoints> loaded = LoadJvmLibrary(plan.runtime.jvm_library_path);
+  if (!loaded.Ok()) {
+    os::Trace(u"jvm library not loaded: ", loaded.Error());
+    plan.AddMessage(loaded.TakeFailure());
     plan.EndWith(StartOutcome::kFailure);
     return false;
   }
+  entries = *loaded;
   os::Trace(u"jvm library loaded ", plan.runtime.jvm_library_path);
   plan.jvm_library_loaded = true;
   return true;

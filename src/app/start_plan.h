@@ -109,7 +109,9 @@ struct StartPlan {
   bool under_service_control_manager = false;
 
   // Run, from the runtime to the VM.
-  std::u16string paired_launcher;  // kHandOver: the program started instead
+  // kHandOver: the program started instead; so too, in Run, a later instance's whose first
+  // instance handed over before it could serve it.
+  std::u16string paired_launcher;
   bool environment_prepared = false;
   std::vector<MissingFolder> missing_library_folders;  // "Library Path" folders that do not exist
   bool splash_suppressed = false;  // -nosplash among the arguments

@@ -44,13 +44,13 @@ struct JavaRun {
   start.options.Append(U16("-Djava.class.path=" + std::string(ZEV_TEST_JAR)));
   for (const std::string& option : run.options) start.options.Append(U16(option));
   start.output.output_file = U16(run.output_file);
-  JvmEntryPoints entries;
   JvmState jvm;
   int32_t code = -1;
-  if (const std::optional<Failure> failure = LoadJvmLibrary(U16(run.library), entries)) {
-    ShowFailure(*failure);
+  Result<JvmEntryPoints> entries = LoadJvmLibrary(U16(run.library));
+  if (!entries.Ok()) {
+    ShowFailure(entries.TakeFailure());
   } else {
-    const JavaMainOutcome outcome = StartJavaMainThread(start, entries, jvm, {});
+    const JavaMainOutcome outcome = StartJavaMainThread(start, *entries, jvm, {});
     if (outcome.failure) ShowFailure(*outcome.failure);
     code = ExitCodeOf(outcome);
   }

@@ -46,10 +46,9 @@ struct JavaRun {
     for (const std::string& option : run.options) start.options.Append(U16(option));
     start.output = {U16(run.output_file), U16(run.error_file), run.append, run.append};
     start.stack_size = run.stack_size;
-    JvmEntryPoints entries;
     JvmState jvm;
-    if (!LoadJvmLibrary(U16(ZEV_STANDIN_DIR "/full/jvm.dll"), entries)) {
-      const JavaMainOutcome outcome = StartJavaMainThread(start, entries, jvm, {});
+    if (Result<JvmEntryPoints> entries = LoadJvmLibrary(U16(ZEV_STANDIN_DIR "/full/jvm.dll")); entries.Ok()) {
+      const JavaMainOutcome outcome = StartJavaMainThread(start, *entries, jvm, {});
       if (outcome.failure) ShowFailure(*outcome.failure);
       code = ExitCodeOf(outcome);
     }

@@ -22,7 +22,7 @@ std::u16string DependencyFolderOf(std::u16string_view path) { return std::u16str
 
 }  // namespace
 
-std::optional<Failure> LoadJvmLibrary(const std::u16string& path, JvmEntryPoints& entries) {
+Result<JvmEntryPoints> LoadJvmLibrary(const std::u16string& path) {
   os::LibraryHandle library = os::LoadLibraryWithDependencies(path, DependencyFolderOf(path));
   if (library == nullptr) return LibraryNotLoaded(path, os::LastError());
   const auto create_vm = os::LookupFunction<CreateJavaVmFunction>(library, "JNI_CreateJavaVM");
@@ -30,10 +30,11 @@ std::optional<Failure> LoadJvmLibrary(const std::u16string& path, JvmEntryPoints
   const auto default_arguments =
       os::LookupFunction<GetDefaultJavaVmInitArgsFunction>(library, "JNI_GetDefaultJavaVMInitArgs");
   if (default_arguments == nullptr) return PlatformFailure(kStrNoCreateJavaVm, os::LastError());
+  JvmEntryPoints entries;
   entries.create_vm = create_vm;
   entries.default_arguments = default_arguments;
   entries.find_boot_class = os::LookupFunction<FindClassFromBootLoaderFunction>(library, "JVM_FindClassFromBootLoader");
-  return std::nullopt;
+  return entries;
 }
 
 }  // namespace zev

@@ -1,11 +1,10 @@
 // Loading the runtime's JVM library and finding its JNI entry points.
 #pragma once
-#include <optional>
 #include <string>
 
 #include <jni.h>
 
-#include "text/failure.h"
+#include "text/result.h"
 
 namespace zev {
 
@@ -19,8 +18,8 @@ struct JvmEntryPoints {
   FindClassFromBootLoaderFunction find_boot_class = nullptr;   // JVM_FindClassFromBootLoader, optional
 };
 
-// Loads the library (never unloaded) and fills `entries`. Failure 222 when the library
-// cannot be loaded, 202 around 212 when a required entry is missing.
-std::optional<Failure> LoadJvmLibrary(const std::u16string& path, JvmEntryPoints& entries);
+// Loads the library (never unloaded) and finds its entry points. Failure 222 when the
+// library cannot be loaded, 202 around 212 when a required entry is missing.
+Result<JvmEntryPoints> LoadJvmLibrary(const std::u16string& path);
 
 }  // namespace zev

@@ -59,6 +59,8 @@ void AppendEscaped(std::u16string& line, std::u16string_view text) {
 
 }  // namespace
 
+void StartTrace() { State(); }
+
 bool TraceEnabled() { return State().enabled; }
 
 void TraceLine(std::u16string_view text) {

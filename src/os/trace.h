@@ -21,8 +21,12 @@ namespace zev::os {
 
 inline constexpr std::u16string_view kTraceVariable = u"ZEVLAUNCH_TRACE";
 
-// Whether the trace is on. The first call reads the variable and opens the file, and the
-// trace's clock starts then; the spine calls it first thing.
+// Reads the variable, opens the file and starts the trace's clock, so that the lines' times
+// count from the start of the process. The spine calls it first thing; without it the
+// first trace call does the same. Later calls do nothing.
+void StartTrace();
+
+// Whether the trace is on.
 bool TraceEnabled();
 
 // Appends "<milliseconds> [<process id>] <text>" and a line feed in one write, so lines of

@@ -10,13 +10,18 @@ FormatArgument Resolve(const FailureArgument& argument) {
   return LoadText(std::get<TextOf>(argument).id);
 }
 
-}  // namespace
-
-std::u16string Failure::Text() const {
+// The template's text with its placeholders filled in, in the selected language.
+std::u16string FormattedText(uint16_t id, const std::vector<FailureArgument>& arguments) {
   std::vector<FormatArgument> values;
   values.reserve(arguments.size());
   for (const FailureArgument& argument : arguments) values.push_back(Resolve(argument));
-  std::u16string text = FormatTemplate(LoadText(id), values);
+  return FormatTemplate(LoadText(id), values);
+}
+
+}  // namespace
+
+std::u16string Failure::Text() const {
+  std::u16string text = ready_text.empty() ? FormattedText(id, arguments) : ready_text;
   if (!detail.empty()) {
     if (!text.empty() && text.back() != u'\n') text.push_back(u'\n');
     text += detail;

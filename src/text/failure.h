@@ -1,5 +1,7 @@
 // Failure: what a step that failed tells the user, as a value. Subsystems return it; the
-// spine shows it once, at the moment the launch reaches it.
+// spine shows it once, at the moment the launch reaches it. The launcher's failures name a
+// string-table entry, so that they read in the user's language; a companion command's are
+// written where the fault is found, as a ready text (text/result.h carries either).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -21,16 +23,18 @@ using FailureArgument = std::variant<std::u16string, int32_t, TextOf>;
 struct Failure {
   uint16_t id = 0;                          // the string-table template
   std::vector<FailureArgument> arguments;   // its placeholders' values, in order
+  std::u16string ready_text;                // in place of a template: the text as it is shown
   std::u16string detail;                    // lines of their own below the text; may be empty
 
   Failure() = default;
   explicit Failure(uint16_t message_id, std::vector<FailureArgument> values = {})
       : id(message_id), arguments(std::move(values)) {}
+  explicit Failure(std::u16string text) : ready_text(std::move(text)) {}
 
   // A failure the user has been told of already, or need not be: the launch ends without a
   // message of its own.
   static Failure Silent() { return Failure(); }
-  bool IsSilent() const { return id == 0; }
+  bool IsSilent() const { return id == 0 && ready_text.empty(); }
 
   // The message as the user reads it, in the selected language.
   std::u16string Text() const;

@@ -7,6 +7,7 @@
 #include "tools/brand/elf_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace zev;
   using namespace zev::brand;
   // Exactly the bytes given, in a buffer of their own, so a read past them is caught.
   const Bytes file(data, data + size);

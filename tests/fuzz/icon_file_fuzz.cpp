@@ -7,6 +7,7 @@
 #include "tools/brand/icon_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace zev;
   using namespace zev::brand;
   using zev::fuzz::Check;
   const Bytes file(data, data + size);

@@ -13,6 +13,7 @@
 
 namespace {
 
+using namespace zev;
 using namespace zev::brand;
 
 // A sample PE file whose resource section holds exactly the given bytes.

@@ -19,6 +19,7 @@ bool SameTree(const zev::brand::VersionNode& a, const zev::brand::VersionNode& b
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace zev;
   using namespace zev::brand;
   using zev::fuzz::Check;
   const Bytes bytes(data, data + size);

@@ -11,6 +11,7 @@
 #include "tools/brand/zip_archive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace zev;
   using namespace zev::brand;
   using zev::fuzz::Check;
   if (size < 10) return 0;

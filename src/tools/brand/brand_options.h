@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "text/result.h"
 #include "tools/brand/manifest.h"
-#include "tools/brand/result.h"
 #include "tools/brand/version_info.h"
 
 namespace zev::brand {

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "text/result.h"
 #include "tools/brand/bytes.h"
 #include "tools/brand/resource_changes.h"
-#include "tools/brand/result.h"
 #include "tools/brand/zip_archive.h"
 
 namespace zev::brand {

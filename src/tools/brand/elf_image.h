@@ -3,8 +3,8 @@
 #pragma once
 #include <cstddef>
 
+#include "text/result.h"
 #include "tools/brand/bytes.h"
-#include "tools/brand/result.h"
 
 namespace zev::brand {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "text/result.h"
 #include "tools/brand/bytes.h"
-#include "tools/brand/result.h"
 
 namespace zev::brand {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/brand/result.h"
+#include "text/result.h"
 
 namespace zev::brand {
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "text/result.h"
 #include "tools/brand/bytes.h"
-#include "tools/brand/result.h"
 
 namespace zev::brand {
 

@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "text/result.h"
 #include "tools/brand/icon_file.h"
 #include "tools/brand/manifest.h"
 #include "tools/brand/resource_tree.h"
-#include "tools/brand/result.h"
 #include "tools/brand/version_info.h"
 
 namespace zev::brand {

@@ -3,9 +3,9 @@
 #pragma once
 #include <vector>
 
+#include "text/result.h"
 #include "tools/brand/bytes.h"
 #include "tools/brand/resource_tree.h"
-#include "tools/brand/result.h"
 
 namespace zev::brand {
 

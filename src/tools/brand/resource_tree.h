@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "text/result.h"
 #include "tools/brand/bytes.h"
 #include "tools/brand/pe_image.h"
-#include "tools/brand/result.h"
 
 namespace zev::brand {
 

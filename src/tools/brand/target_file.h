@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/result.h"
 #include "tools/brand/bytes.h"
-#include "tools/brand/result.h"
 
 namespace zev::brand {
 

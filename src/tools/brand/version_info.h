@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/result.h"
 #include "tools/brand/bytes.h"
-#include "tools/brand/result.h"
 
 namespace zev::brand {
 
