@@ -12,10 +12,16 @@ function(zev_test_environment test)
   zev_sanitizer_environment(${test})
 endfunction()
 
-# One test program per subsystem folder: zev_<folder>_tests from its *_test.cpp files.
+# One test program per subsystem folder: zev_<folder>_tests from its *_test.cpp files. The OS
+# layer's rooms (its subfolders) add theirs to its program; elsewhere a subfolder is a
+# subsystem of its own (runtime/fetch) with a program of its own.
 function(zev_add_unit_tests dir)
   get_filename_component(subsystem ${dir} NAME)
-  file(GLOB tests CONFIGURE_DEPENDS ${dir}/*_test.cpp)
+  if(subsystem STREQUAL "os")
+    file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${dir}/*_test.cpp)
+  else()
+    file(GLOB tests CONFIGURE_DEPENDS ${dir}/*_test.cpp)
+  endif()
   list(FILTER tests EXCLUDE REGEX "_${ZEV_OTHER_OS}_test\\.cpp$")
   if(NOT tests)
     return()

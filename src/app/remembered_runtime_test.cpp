@@ -10,7 +10,7 @@
 
 #include "config/ini_keys.h"
 #include "config/settings_store.h"
-#include "os/file_system.h"
+#include "os/files/file_system.h"
 #include "support/test_support.h"
 
 namespace zev {

@@ -2,9 +2,9 @@
 
 #include "app/hand_over.h"
 #include "app/remembered_runtime.h"
-#include "os/file_system.h"
-#include "os/folders.h"
-#include "os/profile.h"
+#include "os/files/file_system.h"
+#include "os/files/folders.h"
+#include "os/files/profile.h"
 #include "os/trace.h"
 #include "runtime/fetch/fetch_step.h"
 #include "runtime/installed_runtimes.h"
@@ -164,7 +164,7 @@ void PlanSplashStep(StartPlan& plan, SplashState& splash) {
   if (!plan.splash.image.empty()) {
     // The image loader takes the name as written: a relative one from the current folder.
     plan.splash_image_path = os::FullPathName(plan.splash.image).value_or(plan.splash.image);
-    plan.splash_image_found = NameExists(plan.splash.image);
+    plan.splash_image_found = os::NameExists(plan.splash.image);
     if (!plan.splash_image_found) os::Trace(u"splash: the image ", plan.splash_image_path, u" does not exist");
   }
   if (plan.mode == StartMode::kLaunch) {

@@ -22,7 +22,7 @@
 #include "config/settings_readers.h"
 #include "instance/single_instance.h"
 #include "jvm/jvm_library.h"
-#include "os/profile.h"
+#include "os/files/profile.h"
 #include "options/jvm_options.h"
 #include "options/library_path.h"
 #include "runtime/discovery.h"

@@ -1,7 +1,7 @@
 #include "config/launch_context.h"
 
-#include "os/file_system.h"
-#include "os/folders.h"
+#include "os/files/file_system.h"
+#include "os/files/folders.h"
 #include "util/strings.h"
 
 namespace zev {
@@ -16,7 +16,7 @@ LaunchContext LaunchContextOf(std::u16string module_path, PathStyle style) {
 }
 
 std::optional<std::u16string> IniFileInOtherCase(const LaunchContext& context) {
-  if (!context.ini_path || NameExists(*context.ini_path)) return std::nullopt;
+  if (!context.ini_path || os::NameExists(*context.ini_path)) return std::nullopt;
   const std::u16string expected(FileNameOf(*context.ini_path));
   os::DirectorySearch search;
   if (!search.First(ApplyLongPathRule(context.launcher_folder + u"*"))) return std::nullopt;

@@ -5,8 +5,8 @@
 #include "config/settings_readers.h"
 #include "config/setting_reads.h"
 #include "config/settings_store.h"
-#include "os/file_system.h"
-#include "os/folders.h"
+#include "os/files/file_system.h"
+#include "os/files/folders.h"
 #include "os/trace.h"
 #include "util/path.h"
 #include "util/split_string.h"
@@ -79,7 +79,7 @@ std::u16string ReadStoredRuntimePath(const LayeredReader& layered, const std::u1
     if (!per_user_path) {
       os::Trace(u"per-user file: none (no application-data folder)");
     } else {
-      const bool exists = NameExists(*per_user_path);
+      const bool exists = os::NameExists(*per_user_path);
       os::Trace(u"per-user file ", *per_user_path, exists ? u" (exists: it decides JRE Path)" : u" (not found)");
       if (exists) return ReadPerUserSetting(*per_user_path, kSectionRuntime, kKeyJrePath);
     }

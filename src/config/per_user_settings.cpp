@@ -1,6 +1,6 @@
 #include "config/per_user_settings.h"
 
-#include "os/file_system.h"
+#include "os/files/file_system.h"
 #include "util/path.h"
 
 namespace zev {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "util/path.h"
-#include "os/file_system.h"
+#include "os/files/file_system.h"
 #include "support/test_support.h"
 
 namespace zev::test {

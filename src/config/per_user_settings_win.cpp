@@ -3,7 +3,7 @@
 #endif
 #include "config/per_user_settings.h"
 #include "os/environment.h"
-#include "os/shell_folders_win.h"
+#include "os/win_ui/shell_folders_win.h"
 
 namespace zev {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "os/file_info.h"
-#include "os/file_system.h"
-#include "os/folders.h"
-#include "os/profile.h"
+#include "os/files/file_info.h"
+#include "os/files/file_system.h"
+#include "os/files/folders.h"
+#include "os/files/profile.h"
 
 namespace zev {
 

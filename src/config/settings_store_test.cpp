@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "os/file_system.h"
+#include "os/files/file_system.h"
 #include "support/ini_samples.h"
-#include "os/folders.h"
+#include "os/files/folders.h"
 #include "support/test_support.h"
 
 namespace zev::test {
@@ -134,7 +134,7 @@ TEST_F(SettingsStoreTest, FileBelowAFolderOf300Characters) {
   fs::path folder = root.Path();
   while (PathText(folder).size() < 300) folder /= "a-folder-name-of-forty-characters-012345";
   const std::u16string long_folder = PathText(folder.make_preferred());
-  ASSERT_EQ(CreateParentDirectories(long_folder + os::kPathSeparator + u"tool.ini"), 0u);
+  ASSERT_EQ(os::CreateParentDirectories(long_folder + os::kPathSeparator + u"tool.ini"), 0u);
   IniFileStore store(long_folder + os::kPathSeparator + u"tool.ini");
   EXPECT_TRUE(store.SetValue(u"Java Runtime Environment", u"Main Class", u"com.example.Main"));
   EXPECT_EQ(store.GetValue(u"Java Runtime Environment", u"Main Class"), u"com.example.Main");

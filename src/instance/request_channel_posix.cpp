@@ -13,7 +13,7 @@
 #include <map>
 
 #include "instance/shared_block.h"
-#include "os/local_socket.h"
+#include "os/ipc/local_socket.h"
 #include "os/process_wait.h"
 #include "os/thread.h"
 

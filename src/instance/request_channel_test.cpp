@@ -7,7 +7,7 @@
 
 #include "instance/instance_testing.h"
 #ifdef _WIN32
-#include "os/thread_messages.h"
+#include "os/ipc/thread_messages.h"
 #endif
 
 namespace zev::test {

@@ -6,7 +6,7 @@
 #include "os/handles_win.h"
 #include "os/process_wait.h"
 #include "os/thread.h"
-#include "os/thread_messages.h"
+#include "os/ipc/thread_messages.h"
 
 namespace zev {
 

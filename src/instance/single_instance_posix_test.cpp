@@ -19,7 +19,7 @@
 #include "instance/instance_testing.h"
 #include "instance/shared_block.h"
 #include "instance/single_instance.h"
-#include "os/shared_memory.h"
+#include "os/ipc/shared_memory.h"
 #include "support/other_user_posix.h"
 #include "support/test_support.h"
 

@@ -10,18 +10,18 @@
 #include "instance/instance_testing.h"
 #include "instance/shared_block.h"
 #include "os/module.h"
-#include "os/named_mutex.h"
-#include "os/shared_memory.h"
+#include "os/ipc/named_mutex.h"
+#include "os/ipc/shared_memory.h"
 #include "support/test_support.h"
 #ifdef _WIN32
-#include "os/thread_messages.h"
+#include "os/ipc/thread_messages.h"
 #include "support/process_win.h"
 #else
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include "os/local_socket.h"
+#include "os/ipc/local_socket.h"
 extern char** environ;
 #endif
 

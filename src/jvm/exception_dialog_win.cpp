@@ -4,7 +4,7 @@
 #include "jvm/exception_dialog.h"
 
 #include "dialog_ids.h"
-#include "os/window_win.h"
+#include "os/win_ui/window_win.h"
 #include "text/messages.h"
 
 namespace zev {

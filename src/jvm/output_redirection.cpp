@@ -3,7 +3,7 @@
 #include "jvm/java_objects.h"
 #include "jvm/java_strings.h"
 #include "jvm/local_ref.h"
-#include "os/folders.h"
+#include "os/files/folders.h"
 #include "util/strings.h"
 
 namespace zev {
@@ -30,7 +30,7 @@ jobject NewFilePrintStream(JNIEnv* env, const std::u16string& name, bool append)
 }
 
 bool RedirectStream(JNIEnv* env, const std::u16string& name, bool append, const char* setter) {
-  CreateParentDirectories(name);
+  os::CreateParentDirectories(name);
   jobject stream = NewFilePrintStream(env, name, append);
   if (stream != nullptr) {
     LocalRef stream_ref(env, stream);

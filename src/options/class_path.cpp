@@ -2,8 +2,8 @@
 
 #include "config/settings_readers.h"
 #include "os/environment.h"
-#include "os/file_system.h"
-#include "os/folders.h"
+#include "os/files/file_system.h"
+#include "os/files/folders.h"
 #include "util/split_string.h"
 #include "util/strings.h"
 
@@ -73,7 +73,7 @@ std::u16string ExpandPathList(std::u16string_view list, std::u16string_view exec
       expanded += entry;
       expanded.push_back(kSeparator);
       // Passed on as written all the same: the VM may be given a jar made later.
-      found = NameExists(entry);
+      found = os::NameExists(entry);
     }
     if (!found && misses) misses->push_back({written, ClassPathPattern(entry, launcher_folder_path)});
   }

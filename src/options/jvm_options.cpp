@@ -5,7 +5,7 @@
 #include "options/memory_options.h"
 #include "options/vm_parameters.h"
 #include "os/environment.h"
-#include "os/folders.h"
+#include "os/files/folders.h"
 #include "os/text.h"
 #include "os/trace.h"
 #include "util/path.h"
@@ -107,7 +107,7 @@ void AddExtraArguments(const std::u16string& ini_path, JavaLaunch& launch,
 std::optional<Failure> AssembleJvmOptionsFrom(const OptionSources& sources, JavaLaunch& launch,
                                               std::vector<std::u16string>& java_arguments) {
   const LaunchTarget& target = sources.target;
-  if (!target.main_jar.empty() && !NameExists(target.main_jar)) return Failure(kStrMainClassNotFound, {target.main_jar});
+  if (!target.main_jar.empty() && !os::NameExists(target.main_jar)) return Failure(kStrMainClassNotFound, {target.main_jar});
   const std::u16string class_path =
       AssembleClassPath(sources.ini_path, sources.executable_path, &launch.class_path_misses, target.main_jar);
   for (const ClassPathMiss& miss : launch.class_path_misses) os::Trace(u"class path: ", DescribeClassPathMiss(miss));

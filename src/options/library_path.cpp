@@ -1,7 +1,7 @@
 #include "options/library_path.h"
 
 #include "os/environment.h"
-#include "os/folders.h"
+#include "os/files/folders.h"
 #include "util/split_string.h"
 
 namespace zev {
@@ -83,7 +83,7 @@ std::vector<MissingFolder> MissingLibraryFolders(std::u16string_view library_pat
   for (const std::u16string& written : SplitString(library_path, u";")) {
     if (written.empty()) continue;
     std::u16string expanded = os::ExpandEnvironmentStrings(written);
-    if (!NameExists(expanded)) missing.push_back({written, std::move(expanded)});
+    if (!os::NameExists(expanded)) missing.push_back({written, std::move(expanded)});
   }
   return missing;
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "os/file_system.h"
+#include "os/files/file_system.h"
 #include "os/text.h"
 #include "text/failure.h"
 

@@ -3,7 +3,7 @@
 #endif
 #include "os/app_identity.h"
 
-#include "os/system_function_win.h"
+#include "os/win_ui/system_function_win.h"
 
 namespace zev::os {
 

@@ -4,7 +4,7 @@
 #error "Windows only"
 #endif
 #include "os/unique_handle.h"
-#include "os/gdi_win.h"
+#include "os/win_ui/gdi_win.h"
 #include "os/win32.h"
 
 namespace zev::os {

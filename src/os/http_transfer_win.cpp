@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "os/system_function_win.h"
+#include "os/win_ui/system_function_win.h"
 #include "os/win32.h"
 #include "util/strings.h"
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "os/file_system.h"
+#include "os/files/file_system.h"
 #include "os/win32.h"
 
 namespace zev::os {

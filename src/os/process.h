@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "os/file_lock.h"
+#include "os/files/file_lock.h"
 #include "os/unique_handle.h"
 
 namespace zev::os {

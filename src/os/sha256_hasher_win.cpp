@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "os/system_function_win.h"
+#include "os/win_ui/system_function_win.h"
 #include "os/win32.h"
 
 #include <bcrypt.h>

@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-#include "os/file_system.h"
+#include "os/files/file_system.h"
 #include "support/discovery_recorder.h"
 #include "support/launcher_settings.h"
 

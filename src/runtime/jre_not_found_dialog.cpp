@@ -1,7 +1,7 @@
 #include "runtime/jre_not_found_dialog.h"
 
 #include "config/settings_readers.h"
-#include "os/file_system.h"
+#include "os/files/file_system.h"
 #include "os/trace.h"
 #include "text/error_box.h"
 #include "text/message_sink.h"

@@ -5,7 +5,7 @@
 
 
 #include "text/messages.h"
-#include "os/file_system.h"
+#include "os/files/file_system.h"
 #include "support/test_support.h"
 #ifdef _WIN32
 #include "os/win32.h"

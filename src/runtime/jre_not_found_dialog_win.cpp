@@ -6,10 +6,10 @@
 
 #include "dialog_ids.h"
 #include "os/handles_win.h"
-#include "os/gdi_win.h"
-#include "os/system_function_win.h"
+#include "os/win_ui/gdi_win.h"
+#include "os/win_ui/system_function_win.h"
 #include "os/win32.h"
-#include "os/window_win.h"
+#include "os/win_ui/window_win.h"
 #include "runtime/jre_not_found_dialog.h"
 #include "text/messages.h"
 
@@ -17,7 +17,7 @@ namespace zev {
 
 namespace {
 
-// COM and the shell are loaded only when the user browses (see os/system_function_win.h).
+// COM and the shell are loaded only when the user browses (see os/win_ui/system_function_win.h).
 namespace com {
 const os::SystemFunction<decltype(&::CoInitializeEx)> CoInitializeEx{os::SystemLibrary::kCom, "CoInitializeEx", E_FAIL};
 const os::SystemFunction<decltype(&::CoUninitialize)> CoUninitialize{os::SystemLibrary::kCom, "CoUninitialize"};

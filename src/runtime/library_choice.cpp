@@ -1,7 +1,7 @@
 #include "runtime/library_choice.h"
 
 #include "config/launcher_configuration.h"
-#include "os/folders.h"
+#include "os/files/folders.h"
 
 namespace zev {
 
@@ -40,13 +40,13 @@ std::vector<std::u16string> JvmLibraryCandidates(int32_t jvm_type, PathStyle sty
   return names;
 }
 
-bool IsRuntimeFolder(std::u16string_view folder) { return NameExists(std::u16string(folder) + RuntimeMarkerName()); }
+bool IsRuntimeFolder(std::u16string_view folder) { return os::NameExists(std::u16string(folder) + RuntimeMarkerName()); }
 
 LibraryChoice ChooseJvmLibrary(std::u16string_view folder, int32_t jvm_type) {
   const std::u16string server_library = VariantLibrary(kServer, kNativePathStyle);
   for (const std::u16string& name : JvmLibraryCandidates(jvm_type)) {
     std::u16string path = std::u16string(folder) + name;
-    if (NameExists(path)) return {std::move(path), name == server_library};
+    if (os::NameExists(path)) return {std::move(path), name == server_library};
   }
   return {};
 }

@@ -7,7 +7,7 @@
 
 #include "os/handles_win.h"
 #include "os/library.h"
-#include "os/system_library_win.h"
+#include "os/win_ui/system_library_win.h"
 #include "os/win32.h"
 
 namespace zev {

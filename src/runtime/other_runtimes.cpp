@@ -3,8 +3,8 @@
 #include <set>
 
 #include "os/environment.h"
-#include "os/file_system.h"
-#include "os/folders.h"
+#include "os/files/file_system.h"
+#include "os/files/folders.h"
 #include "util/split_string.h"
 #include "util/strings.h"
 
@@ -75,7 +75,7 @@ class ProgramOnSearchPath : public RuntimeFolderSource {
   std::u16string RuntimeOfProgramIn(const std::u16string& folder) const {
     if (folder.empty()) return {};
     const std::u16string program = WithTrailingSeparator(folder) + program_;
-    if (!NameExists(program)) return {};
+    if (!os::NameExists(program)) return {};
     const std::u16string resolved = os::ResolvedPath(program).value_or(program);
     return NamedFolder(ParentOf(ParentOf(resolved)));
   }
@@ -162,7 +162,7 @@ void OtherRuntimeSearch::Consider(const std::u16string& source, const std::u16st
   note.library = match.library.path;
   if (!considered_.insert(FolderIdentity(match.folder)).second) return Reject(note, CandidateVerdict::kAlreadyConsidered);
   note.has_kind = true;
-  note.kind = NameExists(folder + JdkMarkerName()) ? RuntimeKind::kJdk : RuntimeKind::kJre;
+  note.kind = os::NameExists(folder + JdkMarkerName()) ? RuntimeKind::kJdk : RuntimeKind::kJre;
   note.vendor = VendorOfRelease(release);
   if (!Qualifies(note, version)) return;
   const bool favoured = IsFavoured(note.kind, note.vendor, settings_);

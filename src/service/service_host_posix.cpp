@@ -10,7 +10,7 @@
 #include <string>
 
 #include "config/settings_readers.h"
-#include "os/datagram_posix.h"
+#include "os/ipc/datagram_posix.h"
 #include "os/environment.h"
 #include "os/process_wait.h"
 #include "os/trace.h"

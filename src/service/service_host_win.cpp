@@ -17,7 +17,7 @@
 #include "config/settings_readers.h"
 #include "os/detached_thread.h"
 #include "os/error.h"
-#include "os/event.h"
+#include "os/ipc/event.h"
 #include "os/service_control_win.h"
 #include "os/trace.h"
 #include "service/service_session.h"

@@ -2,8 +2,8 @@
 
 #include <atomic>
 
-#include "os/file_info.h"
-#include "os/file_lock.h"
+#include "os/files/file_info.h"
+#include "os/files/file_lock.h"
 #include "os/process.h"
 #include "os/trace.h"
 #include "sharing/archive_store.h"

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "os/file_info.h"
-#include "os/file_lock.h"
-#include "os/file_system.h"
+#include "os/files/file_info.h"
+#include "os/files/file_lock.h"
+#include "os/files/file_system.h"
 #include "os/process_wait.h"
 #include "os/trace.h"
 #include "sharing/archive_names.h"

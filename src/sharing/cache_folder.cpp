@@ -1,7 +1,7 @@
 #include "sharing/cache_folder.h"
 
 #include "config/per_user_settings.h"
-#include "os/private_folder.h"
+#include "os/files/private_folder.h"
 #include "util/path.h"
 
 namespace zev {

@@ -3,7 +3,7 @@
 #endif
 #include "sharing/cache_folder.h"
 
-#include "os/base_folders.h"
+#include "os/files/base_folders.h"
 
 namespace zev {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "os/environment.h"
-#include "os/file_info.h"
-#include "os/file_lock.h"
+#include "os/files/file_info.h"
+#include "os/files/file_lock.h"
 #include "os/text.h"
 #include "os/trace.h"
 #include "sharing/archive_names.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "os/file_lock.h"
+#include "os/files/file_lock.h"
 #include "os/process_wait.h"
 #include "sharing/cache_folder.h"
 #ifndef _WIN32

@@ -1,7 +1,7 @@
 #include "sharing/runtime_facts.h"
 
-#include "os/file_info.h"
-#include "os/file_system.h"
+#include "os/files/file_info.h"
+#include "os/files/file_system.h"
 #include "util/java_version.h"
 #include "util/path.h"
 #include "util/release_file.h"

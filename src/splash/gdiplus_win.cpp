@@ -3,7 +3,7 @@
 #endif
 #include "splash/gdiplus_win.h"
 
-#include "os/system_function_win.h"
+#include "os/win_ui/system_function_win.h"
 #include "os/unique_handle.h"
 
 // The few entries of the GDI+ flat API the splash needs, declared here: the SDK's C++ headers
@@ -25,7 +25,7 @@ namespace zev {
 namespace {
 
 // Every entry returns a status, 0 (Ok) on success. GDI+ is loaded from the system folder
-// when the first image is opened (see os/system_function_win.h); without it every entry
+// when the first image is opened (see os/win_ui/system_function_win.h); without it every entry
 // answers GenericError.
 using Status = int;
 constexpr Status kOk = 0;

@@ -1,9 +1,9 @@
 #include "splash/native_splash.h"
 
-#include "os/file_system.h"
+#include "os/files/file_system.h"
 #include "os/library.h"
 #include "os/text.h"
-#include "os/folders.h"
+#include "os/files/folders.h"
 #include "util/path.h"
 
 namespace zev {
@@ -29,7 +29,7 @@ std::optional<std::u16string> NativeSplashLibraryPathOf(std::u16string_view jvm_
 std::optional<std::u16string> FindNativeSplashLibrary(std::u16string_view jvm_library_path) {
   auto path = NativeSplashLibraryPathOf(jvm_library_path);
   if (!path) return std::nullopt;
-  if (!NameExists(*path)) return std::nullopt;
+  if (!os::NameExists(*path)) return std::nullopt;
   return path;
 }
 

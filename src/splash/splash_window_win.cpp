@@ -3,8 +3,8 @@
 #endif
 #include "splash/splash_window_win.h"
 
-#include "os/dpi_win.h"
-#include "os/gdi_win.h"
+#include "os/win_ui/dpi_win.h"
+#include "os/win_ui/gdi_win.h"
 #include "text/error_box.h"
 #include "text/messages.h"
 #include "splash/splash_window.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "os/handles_win.h"
-#include "os/window_win.h"
+#include "os/win_ui/window_win.h"
 #include "splash/gdiplus_win.h"
 
 namespace zev {

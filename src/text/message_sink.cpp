@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "os/event_log.h"
-#include "os/file_system.h"
+#include "os/files/file_system.h"
 #include "os/trace.h"
 #include "text/messages.h"
 #include "util/pe_header.h"

@@ -3,7 +3,7 @@
 // characters. (The bad and awkward INI files of both targets: e2e/configuration_test.cpp.)
 #include <gtest/gtest.h>
 
-#include "os/folders.h"
+#include "os/files/folders.h"
 #include "os/handles_win.h"
 #include "support/launch.h"
 #include "support/process_win.h"
@@ -57,7 +57,7 @@ TEST(ConfigurationE2E, LauncherBelowAFolderOf300Characters) {
   std::u16string folder = PathText(root.Path());
   while (folder.size() < 300) folder += u"\\a-folder-name-of-forty-characters-012345";
   const std::u16string executable = AddLongPathPrefix(folder + u"\\tool.exe");
-  ASSERT_EQ(CreateParentDirectories(executable), 0u);
+  ASSERT_EQ(os::CreateParentDirectories(executable), 0u);
   ASSERT_TRUE(::CopyFileW(LauncherBinary().wstring().c_str(), os::W(executable), FALSE)) << ::GetLastError();
   // Wine starts no program by a path in the \\?\ form (CreateProcessW fails with
   // ERROR_FILE_NOT_FOUND), so the launcher is started by its plain long path where that works.

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "fuzz_input.h"
-#include "os/profile.h"
+#include "os/files/profile.h"
 #include "util/strings.h"
 
 namespace zev::fuzz {

@@ -19,7 +19,7 @@
 
 #include "fuzz_input.h"
 #include "instance/request_channel.h"
-#include "os/local_socket.h"
+#include "os/ipc/local_socket.h"
 #include "os/thread.h"
 #include "util/strings.h"
 

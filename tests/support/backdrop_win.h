@@ -5,7 +5,7 @@
 #error "Windows test helper"
 #endif
 #include "os/handles_win.h"
-#include "os/window_win.h"
+#include "os/win_ui/window_win.h"
 
 namespace zev::test {
 

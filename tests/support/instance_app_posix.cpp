@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "instance/shared_block.h"
-#include "os/local_socket.h"
+#include "os/ipc/local_socket.h"
 #include "support/instance_block_posix.h"
 
 namespace zev::test {

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "instance/shared_block.h"
-#include "os/thread_messages.h"
+#include "os/ipc/thread_messages.h"
 #include "os/win32.h"
 
 namespace zev::test {

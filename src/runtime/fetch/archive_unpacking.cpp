@@ -4,9 +4,9 @@
 #include <functional>
 
 #include "os/error.h"
-#include "os/file_info.h"
-#include "os/file_stream.h"
-#include "os/file_system.h"
+#include "os/files/file_info.h"
+#include "os/files/file_stream.h"
+#include "os/files/file_system.h"
 #include "util/path.h"
 #include "util/strings.h"
 #include "util/tar_reader.h"

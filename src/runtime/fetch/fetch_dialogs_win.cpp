@@ -4,7 +4,7 @@
 #include "dialog_ids.h"
 #include "os/win32.h"
 #include "os/terminal.h"
-#include "os/window_win.h"
+#include "os/win_ui/window_win.h"
 #include "runtime/fetch/fetch_dialogs.h"
 #include "runtime/fetch/fetch_messages.h"
 #include "text/message_sink.h"

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "os/file_system.h"
-#include "os/folders.h"
+#include "os/files/file_system.h"
+#include "os/files/folders.h"
 #include "runtime/installed_runtimes.h"
 #include "runtime/library_choice.h"
 #include "runtime/fetch/runtime_store.h"

@@ -4,9 +4,9 @@
 #include <thread>
 
 #include "os/error.h"
-#include "os/file_info.h"
-#include "os/file_lock.h"
-#include "os/file_stream.h"
+#include "os/files/file_info.h"
+#include "os/files/file_lock.h"
+#include "os/files/file_stream.h"
 #include "os/http_transfer.h"
 #include "os/sha256_hasher.h"
 #include "os/trace.h"

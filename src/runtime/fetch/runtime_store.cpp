@@ -1,11 +1,11 @@
 #include "runtime/fetch/runtime_store.h"
 
-#include "os/base_folders.h"
-#include "os/file_info.h"
-#include "os/file_stream.h"
-#include "os/file_system.h"
-#include "os/folders.h"
-#include "os/private_folder.h"
+#include "os/files/base_folders.h"
+#include "os/files/file_info.h"
+#include "os/files/file_stream.h"
+#include "os/files/file_system.h"
+#include "os/files/folders.h"
+#include "os/files/private_folder.h"
 #include "os/process_wait.h"
 #include "util/path.h"
 #include "util/strings.h"
@@ -96,7 +96,7 @@ bool PrepareRuntimeStore(const RuntimeStore& store) {
   const size_t base_end = store.root.rfind(SeparatorOf(kNativePathStyle));
   if (store.root.empty() || base_end == std::u16string::npos) return false;
   // The base folder's own parents may be missing too (~/.local on a fresh account).
-  CreateParentDirectories(store.root);
+  os::CreateParentDirectories(store.root);
   return os::PreparePrivateFolder(store.root.substr(0, base_end), store.root);
 }
 

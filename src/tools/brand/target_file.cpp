@@ -1,7 +1,7 @@
 #include "tools/brand/target_file.h"
 
-#include "os/file_replace.h"
-#include "os/file_system.h"
+#include "os/files/file_replace.h"
+#include "os/files/file_system.h"
 #include "util/strings.h"
 
 namespace zev::brand {

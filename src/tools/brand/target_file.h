@@ -20,7 +20,7 @@ Failure SystemFailure(const char16_t* what, const std::u16string& path, uint32_t
 Result<Bytes> ReadWholeFile(const std::u16string& path);
 
 // Gives the target the new content in one step, with its permissions and owner kept
-// (os/file_replace.h). Fails with "cannot replace PATH: reason".
+// (os/files/file_replace.h). Fails with "cannot replace PATH: reason".
 Status ReplaceWholeFile(const std::u16string& target, ByteView bytes);
 
 #ifdef _WIN32

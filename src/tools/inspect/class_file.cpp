@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "os/file_system.h"
+#include "os/files/file_system.h"
 #include "util/path.h"
 #include "util/split_string.h"
 #include "util/utf.h"

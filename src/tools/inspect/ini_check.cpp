@@ -7,7 +7,7 @@
 #include "config/launcher_configuration.h"
 #include "config/settings_readers.h"
 #include "config/settings_store.h"
-#include "os/profile.h"
+#include "os/files/profile.h"
 #include "runtime/fetch/fetch_plan.h"
 #include "runtime/jre_not_found_dialog.h"
 #include "util/java_version.h"

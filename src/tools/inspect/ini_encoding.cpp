@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "os/file_system.h"
+#include "os/files/file_system.h"
 #include "util/utf.h"
 
 namespace zev::inspect {

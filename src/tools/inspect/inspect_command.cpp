@@ -4,7 +4,7 @@
 
 #include "os/console.h"
 #include "os/environment.h"
-#include "os/file_system.h"
+#include "os/files/file_system.h"
 #include "os/trace.h"
 #include "tools/inspect/inspection.h"
 #include "tools/inspect/json_writer.h"

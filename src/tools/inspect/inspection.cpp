@@ -14,11 +14,11 @@
 #include "options/jvm_options.h"
 #include "options/library_path.h"
 #include "os/environment.h"
-#include "os/file_system.h"
-#include "os/folders.h"
+#include "os/files/file_system.h"
+#include "os/files/folders.h"
 #include "os/local_time.h"
 #include "os/module.h"
-#include "os/profile.h"
+#include "os/files/profile.h"
 #include "os/text.h"
 #include "runtime/discovery.h"
 #include "runtime/jre_not_found_dialog.h"
@@ -561,7 +561,7 @@ void ReadPlan(Inspection& inspection) {
     inspection.per_user_file =
         PerUserSettingsPath(inspection.context.module_path, settings.product_name, settings.product_code, false)
             .value_or(u"");
-    inspection.per_user_file_exists = !inspection.per_user_file.empty() && NameExists(inspection.per_user_file);
+    inspection.per_user_file_exists = !inspection.per_user_file.empty() && os::NameExists(inspection.per_user_file);
   }
   inspection.single_instance = SingleInstanceText(plan);
   if (plan.outcome == Outcome::kDialog) {
@@ -618,7 +618,7 @@ Inspection Inspect(const std::u16string& launcher_path, const std::vector<std::u
   // The launcher finds its own path resolved: ./app, dir/../app and a link to it are the
   // launcher itself, and its single-instance name is that path's.
   inspection.context = LaunchContextOf(os::ModulePathOf(launcher_path).value_or(launcher_path));
-  inspection.ini_exists = inspection.context.ini_path && NameExists(*inspection.context.ini_path);
+  inspection.ini_exists = inspection.context.ini_path && os::NameExists(*inspection.context.ini_path);
   inspection.command_line_arguments = LauncherArguments(inspection.context.module_path, arguments);
   {
     SettingsCollector settings(inspection.settings);
