@@ -18,7 +18,8 @@ AppIdentity PlanAppIdentity(const LaunchContext& context, bool apply) {
   }
   if (!apply) return identity;
   identity.refused = os::SetProcessAppUserModelId(identity.id);
-  os::Trace(u"App User Model ID ", os::Quoted(identity.id), identity.refused.empty() ? u" set" : u" not set: " + identity.refused);
+  os::Trace(u"App User Model ID ", os::Quoted(identity.id),
+            identity.refused.empty() ? u" set" : u" not set: " + identity.refused);
   return identity;
 }
 

@@ -161,7 +161,8 @@ int32_t LauncherApp::RunJavaProgram() {
   JavaStart start = JavaStartOf(plan.launch, plan.settings, plan.target, plan.java_arguments);
   const JavaMainOutcome outcome = StartJavaMainThread(start, jvm_entries, jvm, MainThreadCallbacks());
   Report(outcome.failure);
-  if (outcome.exception_escaped) os::Trace(u"an exception escaped main: the launcher ends with 1 once the VM has ended");
+  if (outcome.exception_escaped)
+    os::Trace(u"an exception escaped main: the launcher ends with 1 once the VM has ended");
   if (outcome.result != 0) splash.native_closer.Invoke();
   return ExitCodeOf(outcome);
 }
@@ -179,7 +180,8 @@ int32_t LauncherApp::ForwardToFirstInstance() {
 }
 
 int32_t LauncherApp::HandOver() {
-  os::Trace(u"hand-over to ", plan.paired_launcher, plan.settings.pair_return_code ? u", waiting for its exit code" : u"");
+  os::Trace(u"hand-over to ", plan.paired_launcher,
+            plan.settings.pair_return_code ? u", waiting for its exit code" : u"");
   os::ChildProcess paired = StartPairedLauncher(plan.paired_launcher);
   // The application runs in the paired launcher, which is its first instance now; this
   // process only waits. Later starts must reach the paired launcher, not this one.

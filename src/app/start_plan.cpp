@@ -45,7 +45,8 @@ bool ReadConfiguration(StartPlan& plan) {
   // the inspector say why.
   if (plan.context.ini_path) plan.ini_refusal = os::ProfileFileRefusal(*plan.context.ini_path);
   if (plan.ini_refusal != os::ProfileRefusal::kNone) {
-    os::Trace(u"ini file not read: it ", os::DescribeProfileRefusal(plan.ini_refusal), u"; every setting reads as empty");
+    os::Trace(u"ini file not read: it ", os::DescribeProfileRefusal(plan.ini_refusal),
+              u"; every setting reads as empty");
   }
   if (const std::optional<std::u16string> other = IniFileInOtherCase(plan.context)) {
     plan.ini_in_other_case = *other;
@@ -85,7 +86,7 @@ bool TakeInstanceRole(StartPlan& plan, SingleInstanceGuard& instance) {
                                                            : instance.Probe(plan.context, plan.command_line_arguments);
   plan.single_instance_wanted = instance.IsWanted();
   plan.instance_problem = instance.Problem();
-  plan.instance_role = !instance.IsActive()       ? InstanceRole::kOff
+  plan.instance_role = !instance.IsActive()         ? InstanceRole::kOff
                        : instance.IsFirstInstance() ? InstanceRole::kFirst
                                                     : InstanceRole::kLater;
   if (!handed_over) {
@@ -214,7 +215,8 @@ void AssembleOptions(StartPlan& plan) {
   }
   plan.options_assembled = true;
   plan.class_data_sharing = ReadClassDataSharingAuto(*plan.context.ini_path);
-  const std::optional<std::u16string> command = JavaCommandOption(plan.target, plan.java_arguments, plan.launch.options);
+  const std::optional<std::u16string> command =
+      JavaCommandOption(plan.target, plan.java_arguments, plan.launch.options);
   if (!command) os::Trace(u"sun.java.command: set by the configuration, left as it is");
   plan.java_command_option = command.value_or(u"");
 }

@@ -22,9 +22,9 @@
 #include "config/settings_readers.h"
 #include "instance/single_instance.h"
 #include "jvm/jvm_library.h"
-#include "os/files/profile.h"
 #include "options/jvm_options.h"
 #include "options/library_path.h"
+#include "os/files/profile.h"
 #include "runtime/discovery.h"
 #include "runtime/fetch/fetch_plan.h"
 #include "splash/splash.h"
@@ -91,7 +91,7 @@ struct StartPlan {
   std::u16string ini_in_other_case;  // no INI file, but this one beside the launcher differs only in case
   bool settings_read = false;
   LauncherSettings settings;
-  LaunchTarget target;  // the class, runnable jar or module the settings name
+  LaunchTarget target;                     // the class, runnable jar or module the settings name
   bool version_limits_contradict = false;  // Minimum Version above Maximum Version: no runtime qualifies
   InstanceRole instance_role = InstanceRole::kOff;
   bool single_instance_wanted = false;  // "Single Instance=yes" for an application that is no service
@@ -100,9 +100,9 @@ struct StartPlan {
   RuntimeChoice runtime;
   std::u16string runtime_version;       // the chosen runtime's own version (its release file); may be empty
   bool runtime_outside_limits = false;  // remembered or beside the launcher, outside the limits: used anyway
-  std::u16string dialog_message;  // kDialog: the requirement the dialog states
-  std::u16string download_page;   // kDialog: the page the dialog's link opens
-  FetchPlan runtime_fetch;        // the runtime fetched on consent, once discovery reached that step
+  std::u16string dialog_message;        // kDialog: the requirement the dialog states
+  std::u16string download_page;         // kDialog: the page the dialog's link opens
+  FetchPlan runtime_fetch;              // the runtime fetched on consent, once discovery reached that step
 
   // A service that the service control manager started: it never hands over, since the
   // manager watches this process (a runtime only for the pair ends the start instead).
@@ -114,16 +114,17 @@ struct StartPlan {
   std::u16string paired_launcher;
   bool environment_prepared = false;
   std::vector<MissingFolder> missing_library_folders;  // "Library Path" folders that do not exist
-  bool splash_suppressed = false;  // -nosplash among the arguments
+  bool splash_suppressed = false;                      // -nosplash among the arguments
   SplashSettings splash_settings;
   SplashPlan splash;
-  std::u16string splash_image_path;  // where the image loader looks for "Splash Screen" (a relative name: the current folder)
+  // Where the image loader looks for "Splash Screen" (a relative name: the current folder).
+  std::u16string splash_image_path;
   bool splash_image_found = false;
   bool jvm_library_loaded = false;
   bool options_assembled = false;
-  JavaLaunch launch;                            // the option list, output files, stack size
-  std::vector<std::u16string> java_arguments;   // as main receives them: the "Cmd" words last
-  bool class_data_sharing = false;  // "Class Data Sharing=auto": options follow launch.options
+  JavaLaunch launch;                           // the option list, output files, stack size
+  std::vector<std::u16string> java_arguments;  // as main receives them: the "Cmd" words last
+  bool class_data_sharing = false;             // "Class Data Sharing=auto": options follow launch.options
   // "-Dsun.java.command=...", by which JDK tools name the program; it follows every other
   // option, the sharing options too. Empty when the configuration sets it itself.
   std::u16string java_command_option;

@@ -21,7 +21,8 @@ std::optional<std::u16string> IniFileInOtherCase(const LaunchContext& context) {
   os::DirectorySearch search;
   if (!search.First(ApplyLongPathRule(context.launcher_folder + u"*"))) return std::nullopt;
   do {
-    if (!search.IsDirectory() && EqualsIgnoringCase(search.Name(), expected)) return context.launcher_folder + search.Name();
+    if (!search.IsDirectory() && EqualsIgnoringCase(search.Name(), expected))
+      return context.launcher_folder + search.Name();
   } while (search.Next());
   return std::nullopt;
 }

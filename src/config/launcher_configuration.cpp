@@ -2,8 +2,8 @@
 
 #include "config/ini_keys.h"
 #include "config/per_user_settings.h"
-#include "config/settings_readers.h"
 #include "config/setting_reads.h"
+#include "config/settings_readers.h"
 #include "config/settings_store.h"
 #include "os/files/file_system.h"
 #include "os/files/folders.h"

@@ -41,26 +41,26 @@ struct VendorSwitches {
 // The settings read at start-up. Values are kept as read: nothing is trimmed, expanded or
 // validated beyond the conversions noted.
 struct LauncherSettings {
-  std::u16string product_code;                  // "Product Code"
-  std::u16string product_name;                  // "Product Name"
-  JavaVersion minimum_version;                  // "Minimum Version", fill 0
-  JavaVersion maximum_version;                  // "Maximum Version", fill 65535
-  bool service = false;                         // "Application Type" is exactly "service"
+  std::u16string product_code;                     // "Product Code"
+  std::u16string product_name;                     // "Product Name"
+  JavaVersion minimum_version;                     // "Minimum Version", fill 0
+  JavaVersion maximum_version;                     // "Maximum Version", fill 65535
+  bool service = false;                            // "Application Type" is exactly "service"
   std::vector<std::u16string> preferred_versions;  // "Preferred versions" split at ';'
-  std::u16string stored_runtime_path;           // "JRE Path"
-  int32_t jvm_type = kJvmTypeAny;               // "JVM Type"
-  RuntimeKindSwitches kinds;                    // "JVM Source"
-  VendorSwitches vendors;                       // "VM Provider"
-  std::u16string main_class;                    // "Main Class", '.' replaced by '/'
-  std::u16string main_jar;                      // "Main Jar", as written
-  std::u16string main_module;                   // "Main Module": module or module/class
-  bool failure_check = false;                   // "Failure Check" is "Yes", any case
-  bool override_working_dir = false;            // "Override WorkingDir" is "Yes", any case
-  std::u16string system_path;                   // "System Path"
-  std::u16string library_path;                  // "Library Path"
-  std::u16string pair_product;                  // "Pair Product"
-  bool pair_return_code = false;                // "Pair Return Code" is "Yes", any case
-  bool search_other_runtimes = true;            // "Search Other Runtimes" is not "No", any case
+  std::u16string stored_runtime_path;              // "JRE Path"
+  int32_t jvm_type = kJvmTypeAny;                  // "JVM Type"
+  RuntimeKindSwitches kinds;                       // "JVM Source"
+  VendorSwitches vendors;                          // "VM Provider"
+  std::u16string main_class;                       // "Main Class", '.' replaced by '/'
+  std::u16string main_jar;                         // "Main Jar", as written
+  std::u16string main_module;                      // "Main Module": module or module/class
+  bool failure_check = false;                      // "Failure Check" is "Yes", any case
+  bool override_working_dir = false;               // "Override WorkingDir" is "Yes", any case
+  std::u16string system_path;                      // "System Path"
+  std::u16string library_path;                     // "Library Path"
+  std::u16string pair_product;                     // "Pair Product"
+  bool pair_return_code = false;                   // "Pair Return Code" is "Yes", any case
+  bool search_other_runtimes = true;               // "Search Other Runtimes" is not "No", any case
 };
 
 // Conversions of single values.
@@ -76,8 +76,7 @@ bool IsNo(std::u16string_view value);   // "No" without regard to case
 // configured; later keys are then not read. A Pair Product that names this launcher
 // itself is left empty (PairProductNamesThisLauncher).
 std::optional<Failure> ReadLauncherConfigurationFrom(const std::u16string& ini_path,
-                                                     const std::u16string& executable_path,
-                                                     LauncherSettings& settings);
+                                                     const std::u16string& executable_path, LauncherSettings& settings);
 
 // Whether a "Pair Product" value names the launcher at `executable_path` itself (through any
 // link, in any case the platform ignores). Such a launcher would hand each start over to a

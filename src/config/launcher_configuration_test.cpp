@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "util/path.h"
 #include "config/per_user_settings.h"
 #include "config/settings_readers.h"
 #include "support/ini_samples.h"
 #include "support/test_support.h"
+#include "util/path.h"
 
 namespace zev::test {
 namespace {
@@ -119,30 +119,30 @@ class ConfigurationTest : public ::testing::Test {
 
 TEST_F(ConfigurationTest, EveryKeyIsConvertedAndThePlusRuleAppliesOnlyToLayeredSections) {
   LauncherSettings s;
-  ASSERT_TRUE(Read(
-      "[Product Information]\n"
-      "Product Code={42}\n"
-      "[Product Information+]\n"
-      "Product Name=not read: Product Information is read without the + rule\n"
-      "[Java Runtime Environment]\n"
-      "Minimum Version=1.8\n"
-      "Maximum Version=11\n"
-      "Preferred versions=1.8;;11;\n"
-      "JVM Type=favor_server\n"
-      "JVM Source=only_JDK\n"
-      "VM Provider=IBM\n"
-      "Main Class=com.example.app.Main\n"
-      "Library Path=lib;native\n"
-      "[Java Runtime Environment+]\n"
-      "System Path=%APP%\\bin\n"
-      "Library Path=not read: the own value wins\n"
-      "[Application]\n"
-      "Application Type=Service\n"
-      "Failure Check=YES\n"
-      "Override WorkingDir=yes\n"
-      "Pair Product=tool32.exe\n"
-      "Pair Return Code=no\n",
-      s));
+  ASSERT_TRUE(
+      Read("[Product Information]\n"
+           "Product Code={42}\n"
+           "[Product Information+]\n"
+           "Product Name=not read: Product Information is read without the + rule\n"
+           "[Java Runtime Environment]\n"
+           "Minimum Version=1.8\n"
+           "Maximum Version=11\n"
+           "Preferred versions=1.8;;11;\n"
+           "JVM Type=favor_server\n"
+           "JVM Source=only_JDK\n"
+           "VM Provider=IBM\n"
+           "Main Class=com.example.app.Main\n"
+           "Library Path=lib;native\n"
+           "[Java Runtime Environment+]\n"
+           "System Path=%APP%\\bin\n"
+           "Library Path=not read: the own value wins\n"
+           "[Application]\n"
+           "Application Type=Service\n"
+           "Failure Check=YES\n"
+           "Override WorkingDir=yes\n"
+           "Pair Product=tool32.exe\n"
+           "Pair Return Code=no\n",
+           s));
   EXPECT_EQ(s.product_code, u"{42}");
   EXPECT_EQ(s.product_name, u"");
   EXPECT_EQ(s.minimum_version, (JavaVersion{{1, 8, 0, 0}}));
@@ -236,7 +236,8 @@ TEST_F(ConfigurationTest, MainJarOrMainModuleNameTheProgramWithoutAMainClass) {
   for (const Case& c : cases) {
     LauncherSettings s;
     WriteFile(folder_ / "tool.ini", "[Java Runtime Environment]\n" + c.lines + "\n[Application]\nFailure Check=Yes\n");
-    const std::optional<Failure> failure = ReadLauncherConfigurationFrom(PathText(folder_ / "tool.ini"), Executable(), s);
+    const std::optional<Failure> failure =
+        ReadLauncherConfigurationFrom(PathText(folder_ / "tool.ini"), Executable(), s);
     EXPECT_EQ(!failure, c.complete) << c.lines;
     if (failure) {
       EXPECT_EQ(failure->id, kStrNoMainClass) << c.lines;

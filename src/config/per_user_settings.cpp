@@ -41,8 +41,7 @@ std::u16string PerUserSettingsPathIn(std::u16string_view data_folder, std::u16st
   return path;
 }
 
-std::optional<std::u16string> PerUserSettingsPath(std::u16string_view executable_path,
-                                                  std::u16string_view product_name,
+std::optional<std::u16string> PerUserSettingsPath(std::u16string_view executable_path, std::u16string_view product_name,
                                                   std::u16string_view product_code, bool create_folders) {
   const std::optional<std::u16string> data_folder = ApplicationDataFolder();
   if (!data_folder) return std::nullopt;

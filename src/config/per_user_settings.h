@@ -23,8 +23,7 @@ std::u16string ProductFolderName(std::u16string_view product_name);
 // with its extension replaced by ".ini". With `create_folders` the product and the code
 // folders are created first (results not examined); the application-data folder itself is
 // expected to exist. Nothing when there is no application-data folder.
-std::optional<std::u16string> PerUserSettingsPath(std::u16string_view executable_path,
-                                                  std::u16string_view product_name,
+std::optional<std::u16string> PerUserSettingsPath(std::u16string_view executable_path, std::u16string_view product_name,
                                                   std::u16string_view product_code, bool create_folders);
 
 // The same, with the application-data folder given (for tests and callers that have it).

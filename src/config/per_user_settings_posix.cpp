@@ -10,7 +10,9 @@ namespace {
 
 // XDG_CONFIG_HOME and HOME count only as absolute paths: a relative one would put the
 // per-user file wherever the launcher happens to be started from; an empty one is unset.
-bool IsAbsolute(const std::optional<std::u16string>& folder) { return folder && !folder->empty() && folder->front() == u'/'; }
+bool IsAbsolute(const std::optional<std::u16string>& folder) {
+  return folder && !folder->empty() && folder->front() == u'/';
+}
 
 }  // namespace
 

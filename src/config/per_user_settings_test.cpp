@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "util/path.h"
 #include "os/files/file_system.h"
 #include "support/test_support.h"
+#include "util/path.h"
 
 namespace zev::test {
 namespace {
@@ -24,16 +24,18 @@ TEST(PerUserSettingsPath, Table) {
   };
   const std::u16string data = Joined({u"", u"home", u"data"});
   const Case cases[] = {
-      {Joined({u"", u"Apps", u"tool.exe"}), u"My Tool: Pro", u"{1234}", Joined({data, u"My Tool Pro", u"{1234}", u"tool.ini"})},
+      {Joined({u"", u"Apps", u"tool.exe"}), u"My Tool: Pro", u"{1234}",
+       Joined({data, u"My Tool Pro", u"{1234}", u"tool.ini"})},
       {Joined({u"", u"Apps", u"tool.beta.exe"}), u"P", u"C", Joined({data, u"P", u"C", u"tool.beta.ini"})},
       {Joined({u"", u"Apps", u"tool"}), u"P", u"C", Joined({data, u"P", u"C", u"tool.ini"})},
       {Joined({u"", u"app.d", u"tool"}), u"P", u"C", Joined({data, u"P", u"C", u"tool.ini"})},  // dotted folder
-      {u"tool.exe", u"P", u"C", Joined({data, u"P", u"C", u"tool.ini"})},                        // no folder part
+      {u"tool.exe", u"P", u"C", Joined({data, u"P", u"C", u"tool.ini"})},                       // no folder part
       {Joined({u"", u"Apps", u"tool.exe"}), u"\\?\"|><:/*", u"C", Joined({data, u"", u"C", u"tool.ini"})},
       {Joined({u"", u"Apps", u"tool.exe"}), u"", u"C", Joined({data, u"", u"C", u"tool.ini"})},
       {Joined({u"", u"Apps", u"tool.exe"}), u"a*b?c", u"", Joined({data, u"abc", u"", u"tool.ini"})},
       // The paired launcher's file: same folders, its own name.
-      {Joined({u"", u"Other", u"tool32.exe"}), u"My Tool: Pro", u"{1234}", Joined({data, u"My Tool Pro", u"{1234}", u"tool32.ini"})},
+      {Joined({u"", u"Other", u"tool32.exe"}), u"My Tool: Pro", u"{1234}",
+       Joined({data, u"My Tool Pro", u"{1234}", u"tool32.ini"})},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PerUserSettingsPathIn(data, c.executable, c.product_name, c.product_code, false), c.expected)
@@ -74,7 +76,8 @@ TEST(ApplicationDataFolder, ComesFromTheEnvironmentWhole) {
     for (const Case& c : cases) {
       ScopedEnvironmentVariable xdg(u"XDG_CONFIG_HOME", c.xdg);
       ScopedEnvironmentVariable home(u"HOME", c.home);
-      EXPECT_EQ(ApplicationDataFolder(), c.expected) << U8(c.xdg.value_or(u"(unset)")) << " " << U8(c.home.value_or(u"(unset)"));
+      EXPECT_EQ(ApplicationDataFolder(), c.expected)
+          << U8(c.xdg.value_or(u"(unset)")) << " " << U8(c.home.value_or(u"(unset)"));
     }
   }
 }

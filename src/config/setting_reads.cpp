@@ -13,8 +13,8 @@ std::atomic<SettingsObserver*> observer{nullptr};
 
 std::u16string Noted(const SettingRead& read) {
   if (os::TraceEnabled()) {
-    os::Trace(u"setting [", read.section, u"] ", read.key, u" = ", os::Quoted(read.value), u" (",
-              SourceText(read), u")");
+    os::Trace(u"setting [", read.section, u"] ", read.key, u" = ", os::Quoted(read.value), u" (", SourceText(read),
+              u")");
   }
   if (SettingsObserver* current = observer.load()) current->OnSettingRead(read);
   return std::u16string(read.value);
@@ -54,7 +54,8 @@ std::u16string ReadPerUserSetting(const std::u16string& file, std::u16string_vie
 std::u16string SourceText(const SettingRead& read) {
   switch (read.source) {
     case SettingSource::kSection: return u"[" + std::u16string(read.section) + u"] of " + std::u16string(read.file);
-    case SettingSource::kPlusSection: return u"[" + std::u16string(read.section) + u"+] of " + std::u16string(read.file);
+    case SettingSource::kPlusSection:
+      return u"[" + std::u16string(read.section) + u"+] of " + std::u16string(read.file);
     case SettingSource::kPerUserFile: return u"per-user file " + std::u16string(read.file);
     case SettingSource::kNowhere: break;
   }

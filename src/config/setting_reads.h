@@ -15,7 +15,7 @@ struct SettingRead {
   std::u16string_view file;     // the INI or per-user file read
   std::u16string_view section;  // the key's own section, as the launcher names it
   std::u16string_view key;
-  std::u16string_view value;    // as read; empty when missing
+  std::u16string_view value;  // as read; empty when missing
   SettingSource source = SettingSource::kNowhere;
 };
 
@@ -30,8 +30,7 @@ class SettingsObserver {
 void SetSettingsObserver(SettingsObserver* observer);
 
 // A key of the INI file beside the launcher, with the "+" rule.
-std::u16string ReadLayeredSetting(const std::u16string& ini_path, std::u16string_view section,
-                                  std::u16string_view key);
+std::u16string ReadLayeredSetting(const std::u16string& ini_path, std::u16string_view section, std::u16string_view key);
 
 // A key read from its own section only (no "+" rule): [Product Information], [Display].
 std::u16string ReadOwnSectionSetting(const std::u16string& ini_path, std::u16string_view section,

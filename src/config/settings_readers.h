@@ -18,9 +18,9 @@ bool ReadSingleInstanceWanted(const std::u16string& ini_path);
 
 // The keys of section "Display", read from that section only (the "+" rule does not apply).
 struct SplashSettings {
-  std::u16string image;         // "Splash Screen", used exactly as written
-  std::u16string shadow;        // "Splash Screen Shadow"
-  bool prefer_native = false;   // "Preffer Native Splash Screen" is "Yes", any case
+  std::u16string image;        // "Splash Screen", used exactly as written
+  std::u16string shadow;       // "Splash Screen Shadow"
+  bool prefer_native = false;  // "Preffer Native Splash Screen" is "Yes", any case
 };
 SplashSettings ReadSplashSettings(const std::u16string& ini_path);
 

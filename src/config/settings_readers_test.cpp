@@ -15,10 +15,12 @@ TEST(ServiceStopSettings, TheTimeoutIsWholeSecondsFromOneTo3600AndAnythingElseIs
     uint32_t seconds;
   };
   const Case cases[] = {
-      {.written = "", .seconds = 20},      {.written = "1", .seconds = 1},       {.written = "3600", .seconds = 3600},
-      {.written = "0045", .seconds = 45},  {.written = "0", .seconds = 20},      {.written = "3601", .seconds = 20},
-      {.written = "-5", .seconds = 20},    {.written = "+5", .seconds = 20},     {.written = "5s", .seconds = 20},
-      {.written = "2.5", .seconds = 20},   {.written = "1 0", .seconds = 20},    {.written = "99999999999999999999", .seconds = 20},
+      {.written = "", .seconds = 20},       {.written = "1", .seconds = 1},
+      {.written = "3600", .seconds = 3600}, {.written = "0045", .seconds = 45},
+      {.written = "0", .seconds = 20},      {.written = "3601", .seconds = 20},
+      {.written = "-5", .seconds = 20},     {.written = "+5", .seconds = 20},
+      {.written = "5s", .seconds = 20},     {.written = "2.5", .seconds = 20},
+      {.written = "1 0", .seconds = 20},    {.written = "99999999999999999999", .seconds = 20},
       {.written = " 30 ", .seconds = 30},  // the profile service trims the blanks around a value
   };
   TempDir folder;

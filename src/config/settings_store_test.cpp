@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "os/files/file_system.h"
-#include "support/ini_samples.h"
 #include "os/files/folders.h"
+#include "support/ini_samples.h"
 #include "support/test_support.h"
 
 namespace zev::test {
@@ -30,9 +30,9 @@ TEST_F(SettingsStoreTest, ValuesOfAnyLengthAreReadWhole) {
   };
   // Around the first buffer of 256 units and its doublings, plain and quoted: a quoted value
   // whose text fills a buffer exactly is one the Windows service cuts without saying so.
-  const Case cases[] = {{"empty", 0, false},  {"short", 5, false},     {"l254", 254, false}, {"l255", 255, false},
-                        {"l256", 256, false}, {"l300", 300, false},    {"l511", 511, false}, {"l1024", 1024, false},
-                        {"q254", 254, true},  {"q255", 255, true},     {"q256", 256, true},  {"q511", 511, true},
+  const Case cases[] = {{"empty", 0, false},  {"short", 5, false},  {"l254", 254, false}, {"l255", 255, false},
+                        {"l256", 256, false}, {"l300", 300, false}, {"l511", 511, false}, {"l1024", 1024, false},
+                        {"q254", 254, true},  {"q255", 255, true},  {"q256", 256, true},  {"q511", 511, true},
                         {"q300", 300, true},  {"q1023", 1023, true}};
   std::string ini = "[Values]\r\n";
   auto value_of = [](const Case& c) {
@@ -63,10 +63,10 @@ TEST_F(SettingsStoreTest, LayeredStoreFallsThroughToThePlusSectionOnlyWithoutAnO
     std::u16string section, key, layered, plain;
   };
   const Case cases[] = {
-      {u"Java Runtime Environment", u"Virtual Machine Parameters", u"-Xmx512m", u""},  // empty own value
-      {u"Java Runtime Environment", u"Main Class", u"own.Main", u"own.Main"},          // own value wins
-      {u"Java Runtime Environment", u"Library Path", u" lib with leading blank", u""}, // unchanged, blank kept
-      {u"Application", u"Cmd", u"only in plus", u""},                                  // no own section at all
+      {u"Java Runtime Environment", u"Virtual Machine Parameters", u"-Xmx512m", u""},   // empty own value
+      {u"Java Runtime Environment", u"Main Class", u"own.Main", u"own.Main"},           // own value wins
+      {u"Java Runtime Environment", u"Library Path", u" lib with leading blank", u""},  // unchanged, blank kept
+      {u"Application", u"Cmd", u"only in plus", u""},                                   // no own section at all
       {u"Application", u"Missing", u"", u""},
   };
   LayeredSettingsStore layered(path);
@@ -108,7 +108,8 @@ TEST_F(SettingsStoreTest, BadFilesReadAsEmptyOrAsTheirValidPart) {
       {"missing folder", PathText(folder_ / "no" / "such.ini"), u"Java Runtime Environment", u"Main Class", u""},
       {"folder", PathText(folder_ / "folder.ini"), u"Java Runtime Environment", u"Main Class", u""},
       {"garbage", Stage("garbage.ini", BinaryGarbageIni()), u"After Garbage", u"key", u"value after garbage"},
-      {"garbage, other key", Stage("garbage2.ini", BinaryGarbageIni()), u"Java Runtime Environment", u"Main Class", u""},
+      {"garbage, other key", Stage("garbage2.ini", BinaryGarbageIni()), u"Java Runtime Environment", u"Main Class",
+       u""},
       {"utf-16", Stage("utf16.ini", utf16), u"Java Runtime Environment", u"Main Class", u"com.example.Main"},
       {"no '=' or ']'", Stage("broken.ini", "[Java Runtime Environment\r\nMain Class\r\n[x\r\n"),
        u"Java Runtime Environment", u"Main Class", u""},

@@ -22,8 +22,8 @@ namespace zev::test {
 inline std::u16string FreshInstanceName(const char* what) {
   static std::atomic<int> counter{0};
   static const unsigned salt = std::random_device{}();
-  return u"zevtest_" + Ascii(what) + u"_" + ToDecimalUnsigned(os::CurrentProcessId()) + u"_" +
-         ToDecimalUnsigned(salt) + u"_" + ToDecimal(counter++);
+  return u"zevtest_" + Ascii(what) + u"_" + ToDecimalUnsigned(os::CurrentProcessId()) + u"_" + ToDecimalUnsigned(salt) +
+         u"_" + ToDecimal(counter++);
 }
 
 // A RequestListener served by a thread of its own: every request is recorded and handed to

@@ -25,13 +25,13 @@ namespace zev {
 
 // The names of the objects of one instance name.
 struct InstanceObjectNames {
-  std::u16string block;            // the shared block
-  std::u16string ready_event;      // Windows: set just before main
-  std::u16string writer_mutex;     // held by a later instance from writing the area until its request is acknowledged
-  std::u16string request_message;  // Windows: the registered request message
-  std::u16string ack_message;      // Windows: the registered acknowledgement message
+  std::u16string block;              // the shared block
+  std::u16string ready_event;        // Windows: set just before main
+  std::u16string writer_mutex;       // held by a later instance from writing the area until its request is acknowledged
+  std::u16string request_message;    // Windows: the registered request message
+  std::u16string ack_message;        // Windows: the registered acknowledgement message
   std::u16string passed_on_message;  // Windows: the registered message that a request was passed on
-  std::u16string socket;           // Linux: the listener's abstract socket name
+  std::u16string socket;             // Linux: the listener's abstract socket name
 };
 
 // Windows: the instance name itself, and the name followed by "_upr_evt", "_upr_mtx",

@@ -8,9 +8,9 @@
 
 #include <cerrno>
 
+#include <map>
 #include <mutex>
 #include <random>
-#include <map>
 
 #include "instance/shared_block.h"
 #include "os/ipc/local_socket.h"
@@ -228,14 +228,12 @@ SendResult RequestSender::TrySend(uint32_t, uint32_t request_id, uint32_t, std::
   if (!os::SendAll(connection.Get(), &request, sizeof request, kFrameTimeout)) return SendResult::kUnreachable;
   ReplyFrame reply{};
   switch (os::ReceiveAll(connection.Get(), &reply, sizeof reply, ack_timeout)) {
-    case os::ReceiveResult::kReceived:
-      break;
+    case os::ReceiveResult::kReceived: break;
     case os::ReceiveResult::kClosed:
       // Dropped: the block named an id that is no longer the listener's, or the first
       // instance is ending. The block is read afresh for the next try.
       return SendResult::kUnreachable;
-    default:
-      return SendResult::kRefused;
+    default: return SendResult::kRefused;
   }
   if (reply.kind == kExitCode) {
     state_->early_answer = reply.value;

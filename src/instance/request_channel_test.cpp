@@ -144,9 +144,8 @@ TEST(RequestChannel, LateAnswersReachTheirOwnSenderOnly) {
   const auto wait_for = [&](int32_t& answer) {
     return std::async(std::launch::async, [&] {
       RequestSender sender;
-      if (!sender.Open(names) ||
-          sender.TrySend(listener.ThreadId(), listener.RequestId(), os::CurrentProcessId(), seconds(5)) !=
-              SendResult::kAccepted) {
+      if (!sender.Open(names) || sender.TrySend(listener.ThreadId(), listener.RequestId(), os::CurrentProcessId(),
+                                                seconds(5)) != SendResult::kAccepted) {
         return;
       }
       answer = sender.WaitForAnswer();

@@ -4,9 +4,9 @@
 #include "instance/request_channel.h"
 
 #include "os/handles_win.h"
+#include "os/ipc/thread_messages.h"
 #include "os/process_wait.h"
 #include "os/thread.h"
-#include "os/ipc/thread_messages.h"
 
 namespace zev {
 

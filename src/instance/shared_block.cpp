@@ -31,7 +31,7 @@ bool WriteArguments(void* block, const std::vector<std::u16string>& arguments) {
   size_t offset = 0;
   for (const std::u16string& argument : arguments) {
     std::memcpy(area + offset, argument.data(), 2 * argument.size());  // NOLINT(bugprone-not-null-terminated-result)
-    offset += 2 * argument.size() + 2;  // the terminator is among the cleared bytes
+    offset += 2 * argument.size() + 2;                                 // the terminator is among the cleared bytes
   }
   return true;
 }

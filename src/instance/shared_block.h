@@ -32,7 +32,7 @@ inline constexpr size_t kProcessIdOffset = 4;
 inline constexpr size_t kRequestIdOffset = 8;
 inline constexpr size_t kArgumentAreaOffset = 12;
 inline constexpr size_t kArgumentAreaSize = kBlockSize - kArgumentAreaOffset;  // 2080
-inline constexpr size_t kRequestLimit = 1040;  // bytes of the area one request may use
+inline constexpr size_t kRequestLimit = 1040;                                  // bytes of the area one request may use
 // No registered message has this id (they lie between 0xC000 and 0xFFFF), nor does a Linux
 // listener pick it.
 inline constexpr uint32_t kRequestIdGivenUp = 0xFFFFFFFFu;

@@ -21,9 +21,8 @@ TEST(PosixObjectBase, IsAValidShortNameThatSeparatesPathsAndUsers) {
   ASSERT_EQ(base.size(), std::u16string(u"/zevlaunch-1000-").size() + 16);
   EXPECT_EQ(base.substr(0, 16), u"/zevlaunch-1000-");
   EXPECT_EQ(std::count(base.begin(), base.end(), u'/'), 1);
-  EXPECT_TRUE(std::all_of(base.begin() + 16, base.end(), [](char16_t c) {
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
-  }));
+  EXPECT_TRUE(std::all_of(base.begin() + 16, base.end(),
+                          [](char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); }));
   EXPECT_EQ(PosixObjectBase(u"_opt_app_tool", 1000), base);
   EXPECT_NE(PosixObjectBase(u"_opt_app_tool2", 1000), base);
   EXPECT_NE(PosixObjectBase(u"_opt_app_tool", 1001), base) << "each user has objects of its own";
@@ -80,9 +79,9 @@ TEST(ReadForwardedArguments, WhatArrivesOfWhatWasSent) {
     std::vector<std::u16string> arrived;
   };
   const Case cases[] = {
-      {{}, {u""}},                               // no arguments: one empty string
-      {{u"a", u"", u"b"}, {u"a"}},               // an empty argument after another ends the list
-      {{u"", u"b"}, {u"", u"b"}},                // an empty first argument is kept
+      {{}, {u""}},                  // no arguments: one empty string
+      {{u"a", u"", u"b"}, {u"a"}},  // an empty argument after another ends the list
+      {{u"", u"b"}, {u"", u"b"}},   // an empty first argument is kept
       {{u""}, {u""}},
       {{u"one", u"two words", u"3"}, {u"one", u"two words", u"3"}},
       {{u"Gr\u00fc\u00dfe", u"\U0001F600", u"\u65e5\u672c"}, {u"Gr\u00fc\u00dfe", u"\U0001F600", u"\u65e5\u672c"}},

@@ -12,9 +12,9 @@
 #include "os/detached_thread.h"
 #include "os/ipc/event.h"
 #include "os/ipc/named_mutex.h"
-#include "os/process_wait.h"
 #include "os/ipc/shared_memory.h"
 #include "os/ipc/shared_memory_probe.h"
+#include "os/process_wait.h"
 #include "os/thread.h"
 #include "os/trace.h"
 
@@ -206,7 +206,8 @@ std::u16string_view DescribeSingleInstanceProblem(SingleInstanceProblem problem)
     case SingleInstanceProblem::kListenerForeign:
       return u"the request socket under the first instance's name belongs to another user";
     case SingleInstanceProblem::kArgumentsTooLong: return u"the arguments need more than 1040 bytes";
-    case SingleInstanceProblem::kWriterMutexUnavailable: return u"the writers' mutex could not be opened or taken in time";
+    case SingleInstanceProblem::kWriterMutexUnavailable:
+      return u"the writers' mutex could not be opened or taken in time";
     case SingleInstanceProblem::kListenerUnreachable: return u"no listener took the request in time";
     case SingleInstanceProblem::kRequestRefused: return u"the first instance's listener refused the request";
   }
@@ -352,9 +353,7 @@ std::optional<bool> SingleInstanceGuard::HandOver(const std::vector<std::u16stri
   return Fail(SingleInstanceProblem::kListenerUnreachable);
 }
 
-int32_t SingleInstanceGuard::WaitForAnswer() {
-  return later_instance_ ? later_instance_->sender.WaitForAnswer() : -1;
-}
+int32_t SingleInstanceGuard::WaitForAnswer() { return later_instance_ ? later_instance_->sender.WaitForAnswer() : -1; }
 
 bool SingleInstanceGuard::WasPassedOn() const { return later_instance_ && later_instance_->sender.PassedOn(); }
 

@@ -33,18 +33,18 @@ bool FirstInstanceRunning(const LaunchContext& context);
 enum class SingleInstanceProblem {
   kNone,
   // The launch goes on as an ordinary launcher:
-  kBlockForeign,          // the shared block's name holds an object that is not this user's alone
-  kBlockUnavailable,      // the shared block could not be created, opened or mapped
-  kChannelNameTaken,      // first instance: the request channel's name is taken (Linux: another user's socket, perhaps)
-  kChannelUnavailable,    // the request channel could not be opened (a later instance then ends with -1)
-  kListenerNotStarted,    // first instance: the listener thread could not be started
-  kWriterMutexForeign,    // later instance: the writers' mutex name holds an object that is not this user's alone
-  kListenerForeign,       // later instance: the request socket under the name is another user's
+  kBlockForeign,        // the shared block's name holds an object that is not this user's alone
+  kBlockUnavailable,    // the shared block could not be created, opened or mapped
+  kChannelNameTaken,    // first instance: the request channel's name is taken (Linux: another user's socket, perhaps)
+  kChannelUnavailable,  // the request channel could not be opened (a later instance then ends with -1)
+  kListenerNotStarted,  // first instance: the listener thread could not be started
+  kWriterMutexForeign,  // later instance: the writers' mutex name holds an object that is not this user's alone
+  kListenerForeign,     // later instance: the request socket under the name is another user's
   // The later instance ends with -1:
-  kArgumentsTooLong,      // the arguments need more than 1040 bytes
+  kArgumentsTooLong,        // the arguments need more than 1040 bytes
   kWriterMutexUnavailable,  // the writers' mutex could not be opened or taken in time
-  kListenerUnreachable,   // no listener took the request in time
-  kRequestRefused,        // the listener the block names refused the request
+  kListenerUnreachable,     // no listener took the request in time
+  kRequestRefused,          // the listener the block names refused the request
 };
 
 // A short English description of the problem, for the trace.

@@ -30,10 +30,10 @@ using std::chrono::milliseconds;
 using std::chrono::seconds;
 using std::chrono::steady_clock;
 
-#define REQUIRE_OTHER_USER()                              \
-  do {                                                    \
-    std::string reason;                                   \
-    if (!OtherUserId(&reason)) GTEST_SKIP() << reason;    \
+#define REQUIRE_OTHER_USER()                           \
+  do {                                                 \
+    std::string reason;                                \
+    if (!OtherUserId(&reason)) GTEST_SKIP() << reason; \
   } while (false)
 
 // Creates the POSIX shared memory object `name` as the other user would: `mode` exactly,

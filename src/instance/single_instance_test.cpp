@@ -9,9 +9,9 @@
 
 #include "instance/instance_testing.h"
 #include "instance/shared_block.h"
-#include "os/module.h"
 #include "os/ipc/named_mutex.h"
 #include "os/ipc/shared_memory.h"
+#include "os/module.h"
 #include "support/test_support.h"
 #ifdef _WIN32
 #include "os/ipc/thread_messages.h"
@@ -34,7 +34,8 @@ using std::chrono::steady_clock;
 
 // Runs `work` on a thread of its own and waits up to `limit` for its result. When it takes
 // longer, `rescue` is run (it must make the work end) and nothing is returned.
-std::optional<int32_t> WithinTime(std::function<int32_t()> work, milliseconds limit, const std::function<void()>& rescue) {
+std::optional<int32_t> WithinTime(std::function<int32_t()> work, milliseconds limit,
+                                  const std::function<void()>& rescue) {
   auto result = std::async(std::launch::async, std::move(work));
   if (result.wait_for(limit) == std::future_status::ready) return result.get();
   rescue();

@@ -12,9 +12,9 @@ namespace zev {
 
 struct ClassLookup {
   enum class Step { kNoName, kNoCharacters, kNotFound, kFound };
-  Step step = Step::kNoName;   // how far the lookup got
-  jclass found = nullptr;      // a local reference when found
-  std::u16string jni_name;     // the name as FindClass received it, decoded; empty before that step
+  Step step = Step::kNoName;  // how far the lookup got
+  jclass found = nullptr;     // a local reference when found
+  std::u16string jni_name;    // the name as FindClass received it, decoded; empty before that step
 };
 
 // kNoName: the Java string could not be made (nothing is pending); kNoCharacters: its

@@ -16,9 +16,9 @@ namespace {
 
 using test::U16;
 
-const std::u16string kTrace = U16(
-    "java.lang.IllegalStateException: Fehler \xC3\xA4\xC3\xB6\xC3\xBC \xE2\x9C\x93 \xE4\xBE\x8B\xE5\xA4\x96\n"
-    "\tat zevtest.Throw.main(Throw.java:7)\n");
+const std::u16string kTrace =
+    U16("java.lang.IllegalStateException: Fehler \xC3\xA4\xC3\xB6\xC3\xBC \xE2\x9C\x93 \xE4\xBE\x8B\xE5\xA4\x96\n"
+        "\tat zevtest.Throw.main(Throw.java:7)\n");
 
 struct OpenDialog {
   std::future<bool> answer;
@@ -28,8 +28,9 @@ struct OpenDialog {
 OpenDialog ShowOnThread() {
   OpenDialog open;
   open.answer = std::async(std::launch::async, [] { return AskToStopAfterException(kTrace); });
-  open.window = test::WaitForWindow(::GetCurrentProcess(), ::GetCurrentProcessId(),
-                                    [](HWND w) { return test::WindowText(w) == L"Java Exception"; }, 10000);
+  open.window = test::WaitForWindow(
+      ::GetCurrentProcess(), ::GetCurrentProcessId(), [](HWND w) { return test::WindowText(w) == L"Java Exception"; },
+      10000);
   return open;
 }
 
@@ -51,7 +52,8 @@ TEST(ExceptionDialogTest, ShowsTheTraceReadOnlyWithItsTextsAndIgnoreCarriesOn) {
   EXPECT_EQ(test::WindowText(test::Control(open.window, ZEV_IDC_EXCEPTION_FRAME)), L"Uncaught Exception");
   EXPECT_EQ(test::WindowText(test::Control(open.window, ZEV_IDC_EXCEPTION_HEADING)),
             L"The java process has thrown the following uncaught exception:");
-  EXPECT_EQ(test::ButtonTexts(open.window), (std::vector<std::wstring>{L"Ignore", L"Stop", L"Uncaught Exception"}));  // the frame is a button
+  // The frame around the trace is a button too.
+  EXPECT_EQ(test::ButtonTexts(open.window), (std::vector<std::wstring>{L"Ignore", L"Stop", L"Uncaught Exception"}));
   EXPECT_TRUE(::GetWindowLongW(test::Control(open.window, IDOK), GWL_STYLE) & BS_DEFPUSHBUTTON);
   EXPECT_NE(::SendMessageW(test::Control(open.window, ZEV_IDC_EXCEPTION_ICON), STM_GETICON, 0, 0), 0);
   test::SaveScreenshot(test::ScreenshotFolder() / "exception-dialog-en.bmp");

@@ -5,10 +5,10 @@
 
 #include "jvm/class_lookup.h"
 #include "jvm/exception_dialog.h"
+#include "jvm/java_entry.h"
 #include "jvm/java_strings.h"
 #include "jvm/java_vm_interface.h"
 #include "jvm/local_ref.h"
-#include "jvm/java_entry.h"
 #include "jvm/output_redirection.h"
 #include "jvm/startup_reports.h"
 #include "jvm/vm_hooks.h"
@@ -232,7 +232,8 @@ bool CallMain(JavaMainRun& run, JNIEnv* env) {
   os::Trace(u"main called");
   // Forwarded requests reach secondaryMain of this very class, however it was found: by
   // name, from a jar's manifest or from a module. The reference lives as long as the VM.
-  if (run.callbacks.main_ready) run.callbacks.main_ready(run.jvm.vm, static_cast<jclass>(env->NewGlobalRef(main_class)));
+  if (run.callbacks.main_ready)
+    run.callbacks.main_ready(run.jvm.vm, static_cast<jclass>(env->NewGlobalRef(main_class)));
   RunMainMethod(run, env, main_class, method, constructor, arguments);
   return true;
 }

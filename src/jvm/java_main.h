@@ -24,14 +24,14 @@ struct JvmState {
 
 // What the Java main thread needs to create the VM and call main.
 struct JavaStart {
-  JvmOptionList options;                // in list order; the hooks are added after them
-  OutputSettings output;                // System.out and System.err; rewritten to the names opened
-  LaunchTarget target;                  // the class, runnable jar or module to start
+  JvmOptionList options;  // in list order; the hooks are added after them
+  OutputSettings output;  // System.out and System.err; rewritten to the names opened
+  LaunchTarget target;    // the class, runnable jar or module to start
   std::vector<std::u16string> arguments;
-  uint64_t stack_size = 0;              // bytes; 0 takes the VM's default Java stack size
-  bool failure_check = false;           // "Failure Check": ask the user after an escaped exception
-  bool destroy_after_main = false;      // a service ends its VM right after main
-  bool stays_attached = false;          // IBM runtimes admitted: the thread must not detach
+  uint64_t stack_size = 0;          // bytes; 0 takes the VM's default Java stack size
+  bool failure_check = false;       // "Failure Check": ask the user after an escaped exception
+  bool destroy_after_main = false;  // a service ends its VM right after main
+  bool stays_attached = false;      // IBM runtimes admitted: the thread must not detach
 };
 
 // What the spine does at two moments of the Java main thread. Either may be empty.

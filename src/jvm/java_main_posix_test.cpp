@@ -3,7 +3,6 @@
 // of the test, since a process holds one VM and System.exit ends it.
 #include <gtest/gtest.h>
 
-
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -87,9 +86,10 @@ TEST_F(JavaMainTest, MainReturningWaitsForNonDaemonThreadsInEveryConfiguration) 
       {"IBM admitted service", true, true, "[main]"},
   };
   for (const Case& c : cases) {
-    EXPECT_EXIT(LaunchAndExit({.main_class = "zevtest.Background", .service = c.service, .ibm_admitted = c.ibm,
-                               .output_file = Out()}),
-                testing::ExitedWithCode(0), "")
+    EXPECT_EXIT(
+        LaunchAndExit(
+            {.main_class = "zevtest.Background", .service = c.service, .ibm_admitted = c.ibm, .output_file = Out()}),
+        testing::ExitedWithCode(0), "")
         << c.name;
     EXPECT_EQ(ReadFile(temp_ / "out.txt"),
               std::string("main returns\nbackground ends\nshutdown, non-daemon threads ") + c.destroyer + "\n")
@@ -132,8 +132,7 @@ TEST_F(JavaMainTest, TheRuntimeReportsAMissingClassOrMainItselfAndEndsWithOne) {
 
 TEST_F(JavaMainTest, OptionTheVmRejectsShowsMessage203) {
   EXPECT_EXIT(LaunchAndExit({.main_class = "zevtest.Exit", .options = {"-Xzev-no-such-option"}}),
-              testing::ExitedWithCode(255),
-              "JNI exception: failed to create the Java VM\nReason: unknown.\n");
+              testing::ExitedWithCode(255), "JNI exception: failed to create the Java VM\nReason: unknown.\n");
 }
 
 TEST_F(JavaMainTest, LibraryThatCannotBeLoadedShowsMessage222WithTheLoadersReason) {

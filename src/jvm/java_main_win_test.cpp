@@ -4,7 +4,6 @@
 // given is read back from its record file.
 #include <gtest/gtest.h>
 
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -86,8 +85,9 @@ class JavaMainWinTest : public testing::Test {
 // The vfprintf hook comes first: the VM reports a bad option as it reads it, so a hook given
 // after that option would never hear of it.
 TEST_F(JavaMainWinTest, OptionsStartWithTheMessageHookEndWithTheExitHooksAndTheDefaultStackSizeIsTheVmsOwn) {
-  EXPECT_EXIT(LaunchAndExit({.main_class = "zevtest/Report", .options = {"-Djava.class.path=a.jar", "-Xmx64m"}}, Record()),
-              testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(
+      LaunchAndExit({.main_class = "zevtest/Report", .options = {"-Djava.class.path=a.jar", "-Xmx64m"}}, Record()),
+      testing::ExitedWithCode(0), "");
   const std::string record = Recorded();
   EXPECT_NE(record.find("JNI_CreateJavaVM version=65538 options=5 ignoreUnrecognized=0 stack=3145728\n"
                         "option vfprintf extra=set\n"
@@ -126,12 +126,14 @@ TEST_F(JavaMainWinTest, MainReturningWaitsForNonDaemonThreadsInEveryConfiguratio
   };
   for (const Case& c : cases) {
     const std::string record = (temp_ / (std::string(c.name) + ".txt")).string();
-    EXPECT_EXIT(LaunchAndExit({.main_class = "zevtest/Background", .service = c.service, .ibm_admitted = c.ibm}, record),
-                testing::ExitedWithCode(0), "")
+    EXPECT_EXIT(
+        LaunchAndExit({.main_class = "zevtest/Background", .service = c.service, .ibm_admitted = c.ibm}, record),
+        testing::ExitedWithCode(0), "")
         << c.name;
     const std::string recorded = ReadFile(record);
     EXPECT_NE(recorded.find(std::string("main returns\n") + c.end + "DestroyJavaVM returns\n"), std::string::npos)
-        << c.name << "\n" << recorded;
+        << c.name << "\n"
+        << recorded;
   }
 }
 
@@ -139,13 +141,15 @@ TEST_F(JavaMainWinTest, StreamsGoToTheFilesTruncatedOrAppended) {
   const std::string out = (temp_ / "logs" / "out.txt").string();
   const std::string err = (temp_ / "logs" / "deeper" / "err.txt").string();
   if (InParent()) test::WriteFile(temp_ / "logs" / "out.txt", "old\r\n");
-  EXPECT_EXIT(LaunchAndExit({.main_class = "zevtest/Streams", .arguments = {"one"}, .output_file = out, .error_file = err},
-                            Record()),
-              testing::ExitedWithCode(0), "");
-  EXPECT_EXIT(LaunchAndExit({.main_class = "zevtest/Streams", .arguments = {"two"}, .output_file = out, .error_file = err,
-                             .append = true},
-                            Record()),
-              testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(
+      LaunchAndExit({.main_class = "zevtest/Streams", .arguments = {"one"}, .output_file = out, .error_file = err},
+                    Record()),
+      testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(
+      LaunchAndExit(
+          {.main_class = "zevtest/Streams", .arguments = {"two"}, .output_file = out, .error_file = err, .append = true},
+          Record()),
+      testing::ExitedWithCode(0), "");
   EXPECT_EQ(ReadFile(out), "out one \xC3\xA4\xC3\xB6\xC3\xBC\r\nout two \xC3\xA4\xC3\xB6\xC3\xBC\r\n");
   EXPECT_EQ(ReadFile(err), "err one \xC3\xA4\xC3\xB6\xC3\xBC\r\nerr two \xC3\xA4\xC3\xB6\xC3\xBC\r\n");
 }
@@ -153,10 +157,12 @@ TEST_F(JavaMainWinTest, StreamsGoToTheFilesTruncatedOrAppended) {
 // As java ends: the failure is not reported as success.
 TEST_F(JavaMainWinTest, EscapedExceptionWithoutFailureCheckIsReportedAtDetachAndEndsWithOne) {
   const std::string err = (temp_ / "err.txt").string();
-  EXPECT_EXIT(LaunchAndExit({.main_class = "zevtest/Throw", .error_file = err}, Record()), testing::ExitedWithCode(1), "");
-  EXPECT_EQ(ReadFile(err),
-            "Exception in thread \"main\" java.lang.IllegalStateException: Fehler \xC3\xA4\xC3\xB6\xC3\xBC \xE2\x9C\x93 "
-            "\xE4\xBE\x8B\xE5\xA4\x96\r\n\tat zevtest.Throw.main(Throw.java:7)\r\n");
+  EXPECT_EXIT(LaunchAndExit({.main_class = "zevtest/Throw", .error_file = err}, Record()), testing::ExitedWithCode(1),
+              "");
+  EXPECT_EQ(
+      ReadFile(err),
+      "Exception in thread \"main\" java.lang.IllegalStateException: Fehler \xC3\xA4\xC3\xB6\xC3\xBC \xE2\x9C\x93 "
+      "\xE4\xBE\x8B\xE5\xA4\x96\r\n\tat zevtest.Throw.main(Throw.java:7)\r\n");
 }
 
 }  // namespace

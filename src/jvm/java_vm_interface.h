@@ -2,8 +2,8 @@
 // JDK 1.1 argument block that still reports the VM's default Java stack size, and the
 // hook options the VM calls as it exits or aborts.
 #pragma once
-#include <cstdio>
 #include <cstdarg>
+#include <cstdio>
 
 #include <jni.h>
 

@@ -13,9 +13,9 @@ using GetDefaultJavaVmInitArgsFunction = jint(JNICALL*)(void*);
 using FindClassFromBootLoaderFunction = jclass(JNICALL*)(JNIEnv*, const char*);
 
 struct JvmEntryPoints {
-  CreateJavaVmFunction create_vm = nullptr;                    // JNI_CreateJavaVM, required
+  CreateJavaVmFunction create_vm = nullptr;                      // JNI_CreateJavaVM, required
   GetDefaultJavaVmInitArgsFunction default_arguments = nullptr;  // JNI_GetDefaultJavaVMInitArgs, required
-  FindClassFromBootLoaderFunction find_boot_class = nullptr;   // JVM_FindClassFromBootLoader, optional
+  FindClassFromBootLoaderFunction find_boot_class = nullptr;     // JVM_FindClassFromBootLoader, optional
 };
 
 // Loads the library (never unloaded) and finds its entry points. Failure 222 when the

@@ -22,8 +22,8 @@ jobject NewFilePrintStream(JNIEnv* env, const std::u16string& name, bool append)
   jstring path = NewJavaString(env, name);
   if (path == nullptr) return nullptr;
   LocalRef path_ref(env, path);
-  jobject file = NewJavaObject(env, "java/io/FileOutputStream", "(Ljava/lang/String;Z)V", path,
-                               append ? JNI_TRUE : JNI_FALSE);
+  jobject file =
+      NewJavaObject(env, "java/io/FileOutputStream", "(Ljava/lang/String;Z)V", path, append ? JNI_TRUE : JNI_FALSE);
   if (file == nullptr) return nullptr;
   LocalRef file_ref(env, file);
   return NewJavaObject(env, "java/io/PrintStream", "(Ljava/io/OutputStream;)V", file);

@@ -23,7 +23,7 @@ TEST(ExpandDateAndTime, PatternsBetweenTheFirstAndTheLastPercent) {
       {"a%yyyy%b%MM%c", "a2024%b%03c"},  // one pattern: the inner signs stay
       {"%%empty.log", "empty.log"},
       {"no pattern.log", "no pattern.log"},
-      {"100%.log", "100%.log"},         // a single '%' is no pattern
+      {"100%.log", "100%.log"},  // a single '%' is no pattern
       {"%H'h'%.log", "14h.log"},
       {"%d L LL%", "5 45 4545"},
       // Quoted text is copied by the time pass without its quotes and then read by the

@@ -28,7 +28,9 @@ std::string Format(const char* format, va_list arguments) {
   return std::string(buffer.data(), static_cast<size_t>(length));
 }
 
-std::u16string LeftOutNote(uint64_t bytes) { return u"\n[... " + ToDecimalUnsigned(bytes) + u" more bytes not shown]\n"; }
+std::u16string LeftOutNote(uint64_t bytes) {
+  return u"\n[... " + ToDecimalUnsigned(bytes) + u" more bytes not shown]\n";
+}
 
 jobject CurrentSystemErr(JNIEnv* env) {
   jclass system = env->FindClass("java/lang/System");

@@ -24,9 +24,7 @@ namespace zev {
 // none either). The console launcher and the Linux one collect nothing: the VM's messages
 // and the helper's report reach standard error as they are, as with the runtime's own java
 // command.
-inline bool CollectsStartupReports() {
-  return MessagesShowWindows() || CurrentMessageSink() == MessageSink::kEventLog;
-}
+inline bool CollectsStartupReports() { return MessagesShowWindows() || CurrentMessageSink() == MessageSink::kEventLog; }
 
 // The "vfprintf" hook: the formatted message joins the collection (64 KB at most in all)
 // and goes to the process's standard error handle when it has one.
@@ -69,11 +67,11 @@ class StartupReports {
 
  private:
   mutable std::mutex mutex_;
-  std::string messages_;   // the VM's, narrow as it wrote them, at most kLimit bytes
-  uint64_t dropped_ = 0;   // bytes of messages left out
+  std::string messages_;  // the VM's, narrow as it wrote them, at most kLimit bytes
+  uint64_t dropped_ = 0;  // bytes of messages left out
   std::u16string capture_file_;
-  intptr_t capture_handle_ = 0;       // the runtime's handle of the file (Windows), 0 if unknown
-  jobject saved_err_ = nullptr;       // global references while captured
+  intptr_t capture_handle_ = 0;  // the runtime's handle of the file (Windows), 0 if unknown
+  jobject saved_err_ = nullptr;  // global references while captured
   jobject capture_stream_ = nullptr;
   std::atomic<bool> checks_main_class_{false};
 };

@@ -26,8 +26,7 @@ bool IsAbsoluteClassPathEntry(std::u16string_view entry, PathStyle style) {
   return entry.size() >= 2 && (entry[1] == u':' || (entry[0] == u'\\' && entry[1] == u'\\'));
 }
 
-std::u16string ClassPathPattern(std::u16string_view entry, std::u16string_view launcher_folder_path,
-                                PathStyle style) {
+std::u16string ClassPathPattern(std::u16string_view entry, std::u16string_view launcher_folder_path, PathStyle style) {
   if (IsAbsoluteClassPathEntry(entry, style)) return std::u16string(entry);
   std::u16string pattern(launcher_folder_path);
   if (style == PathStyle::kPosix && !entry.empty()) pattern.push_back(u'/');

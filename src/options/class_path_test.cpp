@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <fstream>
 
-#include "util/path.h"
 #include "os/environment.h"
 #include "support/test_support.h"
+#include "util/path.h"
 #include "util/split_string.h"
 
 namespace zev {
@@ -44,9 +44,7 @@ class ClassPathTest : public ::testing::Test {
     return AssembleClassPath(PathText(root_ / "app.ini"), Executable());
   }
 
-  std::u16string In(const std::string& relative) const {
-    return PathText((root_ / relative).make_preferred());
-  }
+  std::u16string In(const std::string& relative) const { return PathText((root_ / relative).make_preferred()); }
   std::u16string Executable() const { return In("App/run.exe"); }
   std::u16string List(std::initializer_list<std::u16string> entries) const {
     std::u16string text;
@@ -112,7 +110,8 @@ TEST_F(ClassPathTest, EntriesAreExpandedFirst) {
   EXPECT_EQ(Assemble("%ZEV_TEST_CP_HOME%" + U8(std::u16string(1, kSeparator)) + "tools.jar"),
             List({In("Java/tools.jar")}));
   ASSERT_TRUE(os::SetEnvironmentVariable(u"ZEV_TEST_CP_LIB", u"lib"));
-  EXPECT_EQ(Sorted(Assemble(U8(Relative("%ZEV_TEST_CP_LIB%/a.jar")))), (std::vector<std::u16string>{In("App/lib/a.jar")}));
+  EXPECT_EQ(Sorted(Assemble(U8(Relative("%ZEV_TEST_CP_LIB%/a.jar")))),
+            (std::vector<std::u16string>{In("App/lib/a.jar")}));
 }
 
 TEST_F(ClassPathTest, EmbeddedJarPutsTheExecutableFirst) {

@@ -58,8 +58,8 @@ std::optional<Failure> AddVmParameters(const OptionSources& sources, bool module
   std::optional<os::MemoryStatus> memory = sources.memory;
   for (const std::u16string& unquoted : VmParameterWords(sources.ini_path, module_path_set)) {
     if (!memory && HasPercentageForm(unquoted)) memory = os::QueryMemoryStatus();
-    std::u16string option =
-        os::ExpandEnvironmentStrings(ApplyMemoryForms(unquoted, memory.value_or(os::MemoryStatus{}), launch.java_thread_stack_size));
+    std::u16string option = os::ExpandEnvironmentStrings(
+        ApplyMemoryForms(unquoted, memory.value_or(os::MemoryStatus{}), launch.java_thread_stack_size));
     if (std::optional<Failure> failure = MakeOptionPassable(option, sources.narrowing)) return failure;
     launch.options.Append(option);
   }
@@ -67,11 +67,13 @@ std::optional<Failure> AddVmParameters(const OptionSources& sources, bool module
 }
 
 // The class path option, the list made passable first.
-std::optional<Failure> AddClassPath(const OptionSources& sources, const std::u16string& class_path, JavaLaunch& launch) {
+std::optional<Failure> AddClassPath(const OptionSources& sources, const std::u16string& class_path,
+                                    JavaLaunch& launch) {
   launch.class_path_not_utf8 = HoldsUndecodableBytes(class_path);
   if (launch.class_path_not_utf8) {
-    os::Trace(u"class path: names that are not UTF-8; the VM decodes java.class.path in the locale's encoding and "
-              u"may not find those entries");
+    os::Trace(
+        u"class path: names that are not UTF-8; the VM decodes java.class.path in the locale's encoding and "
+        u"may not find those entries");
   }
   // The entries were expanded one by one; expanding the option again would alter a matched
   // file or the launcher's own path that holds a '%'.
@@ -107,7 +109,8 @@ void AddExtraArguments(const std::u16string& ini_path, JavaLaunch& launch,
 std::optional<Failure> AssembleJvmOptionsFrom(const OptionSources& sources, JavaLaunch& launch,
                                               std::vector<std::u16string>& java_arguments) {
   const LaunchTarget& target = sources.target;
-  if (!target.main_jar.empty() && !os::NameExists(target.main_jar)) return Failure(kStrMainClassNotFound, {target.main_jar});
+  if (!target.main_jar.empty() && !os::NameExists(target.main_jar))
+    return Failure(kStrMainClassNotFound, {target.main_jar});
   const std::u16string class_path =
       AssembleClassPath(sources.ini_path, sources.executable_path, &launch.class_path_misses, target.main_jar);
   for (const ClassPathMiss& miss : launch.class_path_misses) os::Trace(u"class path: ", DescribeClassPathMiss(miss));

@@ -2,8 +2,8 @@
 // words.
 #pragma once
 #include <cstdint>
-#include <string>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "config/launch_context.h"
@@ -21,7 +21,7 @@ namespace zev {
 struct JavaLaunch {
   JvmOptionList options;
   OutputSettings output;
-  std::u16string extra_arguments;      // "Cmd" as read
+  std::u16string extra_arguments;       // "Cmd" as read
   uint64_t java_thread_stack_size = 0;  // bytes, from "-Xss"; 0: the platform's default
   // Linux, for the trace: the class path names files by bytes that are not UTF-8 (a folder
   // named in another encoding). The VM decodes java.class.path in the locale's encoding, so

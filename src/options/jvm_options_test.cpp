@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "util/path.h"
 #include "support/test_support.h"
+#include "util/path.h"
 
 #ifdef _WIN32
 #include "os/win32.h"
@@ -30,7 +30,8 @@ class AssembleJvmOptionsTest : public ::testing::Test {
     test::WriteFile(root_ / "run.ini", "[Class Path]\n" + class_path_lines_ + "\nClass Path=" +
                                            std::string(kWindows ? "\\lib\\a.jar" : "lib/a.jar") + "\n[Application]\n" +
                                            application + "\n[Java Runtime Environment]\n" + runtime + "\n");
-    OptionSources sources{PathText(root_ / "run.ini"), PathText(root_ / "run.exe"), os::MemoryStatus{8 * kGiB, 100 * kGiB}};
+    OptionSources sources{PathText(root_ / "run.ini"), PathText(root_ / "run.exe"),
+                          os::MemoryStatus{8 * kGiB, 100 * kGiB}};
     sources.target = target_;
     failure_ = AssembleJvmOptionsFrom(sources, launch_, arguments_);
     return !failure_;
@@ -66,11 +67,18 @@ TEST_F(AssembleJvmOptionsTest, MainJarModulesAndModuleOptions) {
   const std::string list = std::string(1, kWindows ? ';' : ':');
   const Case cases[] = {
       {"main jar", {.form = MainForm::kJar, .main_jar = test::U16(app_jar)}, "", "", {}, app_jar + list + a_jar},
-      {"module", {.form = MainForm::kModule, .main_module = u"app/app.Main"}, "Module Path=" + std::string(kWindows ? "\\mods" : "mods"),
+      {"module",
+       {.form = MainForm::kModule, .main_module = u"app/app.Main"},
+       "Module Path=" + std::string(kWindows ? "\\mods" : "mods"),
        "--add-opens java.base/java.lang=ALL-UNNAMED --module-path elsewhere -Dx=1",
-       {"--module-path=" + mods, "-Djdk.module.main=app", "--add-opens=java.base/java.lang=ALL-UNNAMED", "-Dx=1"}, a_jar},
-      {"module path without a module", {}, "Module Path=" + mods + sep + "*.jar", "--add-modules m",
-       {"--module-path=" + mods + sep + "m.jar", "--add-modules=m"}, a_jar},
+       {"--module-path=" + mods, "-Djdk.module.main=app", "--add-opens=java.base/java.lang=ALL-UNNAMED", "-Dx=1"},
+       a_jar},
+      {"module path without a module",
+       {},
+       "Module Path=" + mods + sep + "*.jar",
+       "--add-modules m",
+       {"--module-path=" + mods + sep + "m.jar", "--add-modules=m"},
+       a_jar},
       {"--module-path kept without Module Path", {}, "", "--module-path mods", {"--module-path=mods"}, a_jar},
   };
   for (const Case& c : cases) {
@@ -99,7 +107,8 @@ TEST_F(AssembleJvmOptionsTest, MissingMainJarFailsAndAModuleNeedsNoClassPath) {
   launch_ = JavaLaunch{};
   target_ = {.form = MainForm::kModule, .main_module = u"app"};
   test::WriteFile(root_ / "bare.ini", "[Java Runtime Environment]\nVirtual Machine Parameters=-Xmx1m\n");
-  OptionSources sources{PathText(root_ / "bare.ini"), PathText(root_ / "run.exe"), os::MemoryStatus{8 * kGiB, 100 * kGiB}};
+  OptionSources sources{PathText(root_ / "bare.ini"), PathText(root_ / "run.exe"),
+                        os::MemoryStatus{8 * kGiB, 100 * kGiB}};
   sources.target = target_;
   EXPECT_FALSE(AssembleJvmOptionsFrom(sources, launch_, arguments_));
   EXPECT_EQ(launch_.options.Entries(), (Narrow{"-Djdk.module.main=app", "-Xmx1m"}));
@@ -122,8 +131,9 @@ TEST(JavaCommandOption, NamesTheProgramAndItsArgumentsUnlessConfigured) {
 
 TEST_F(AssembleJvmOptionsTest, ClassPathThenEachParameterUnquotedResolvedAndExpanded) {
   test::ScopedEnvironmentVariable opts(u"ZEV_TEST_OPTS", u"-Da -Db");
-  ASSERT_TRUE(Assemble("", "Virtual Machine Parameters=  -Xmx50P -Dapp.home=\"C:\\Program Files\\App\" "
-                           "%ZEV_TEST_OPTS%  \"-Dtitle=My App\" -Xss512k "));
+  ASSERT_TRUE(Assemble("",
+                       "Virtual Machine Parameters=  -Xmx50P -Dapp.home=\"C:\\Program Files\\App\" "
+                       "%ZEV_TEST_OPTS%  \"-Dtitle=My App\" -Xss512k "));
   EXPECT_EQ(launch_.options.Entries(), (Narrow{ClassPathOption(), "-Xmx4194304K", "-Dapp.home=C:\\Program Files\\App",
                                                "-Da -Db", "-Dtitle=My App", "-Xss512k"}));
   EXPECT_EQ(launch_.java_thread_stack_size, 524288u);
@@ -146,8 +156,10 @@ TEST_F(AssembleJvmOptionsTest, OptionsFollowAnEntryAlreadyInTheList) {
 
 TEST_F(AssembleJvmOptionsTest, OutputSettingsAreExpandedAndOnlyLowerCaseYesAppends) {
   test::ScopedEnvironmentVariable logs(u"ZEV_TEST_LOGS", u"logs");
-  ASSERT_TRUE(Assemble("Output File=%ZEV_TEST_LOGS%/out.log\nOutput Append=Yes\n"
-                       "Error File=%ZEV_NO_SUCH_VARIABLE%/err.log\nError Append=yes", ""));
+  ASSERT_TRUE(
+      Assemble("Output File=%ZEV_TEST_LOGS%/out.log\nOutput Append=Yes\n"
+               "Error File=%ZEV_NO_SUCH_VARIABLE%/err.log\nError Append=yes",
+               ""));
   EXPECT_EQ(launch_.output.output_file, u"logs/out.log");
   EXPECT_FALSE(launch_.output.output_append);
   EXPECT_EQ(launch_.output.error_file, u"%ZEV_NO_SUCH_VARIABLE%/err.log");
@@ -177,14 +189,14 @@ TEST_F(AssembleJvmOptionsTest, ClassPathEntriesAreExpandedOnce) {
   test::WriteFile(folder / "lib" / "a%ZEV_TEST_INNER%b.jar", "");
   const std::string absolute = kWindows ? "C:\\x\\%ZEV_TEST_OUTER%.jar" : "/x/%ZEV_TEST_OUTER%.jar";
   test::WriteFile(root_ / "run.ini", "[Class Path]\nClass Path=" + absolute + ";" +
-                                         (kWindows ? "\\lib\\*.jar" : "lib/*.jar") + "\n[Application]\nEmbedded Jar=yes\n");
+                                         (kWindows ? "\\lib\\*.jar" : "lib/*.jar") +
+                                         "\n[Application]\nEmbedded Jar=yes\n");
   const OptionSources sources{PathText(root_ / "run.ini"), PathText(folder / "run.exe"), {}};
   ASSERT_FALSE(AssembleJvmOptionsFrom(sources, launch_, arguments_));
   const std::string separator = kWindows ? ";" : ":";
-  EXPECT_EQ(launch_.options.Entries(),
-            Narrow{"-Djava.class.path=" + (folder / "run.exe").string() + separator +
-                   (kWindows ? "C:\\x\\%ZEV_TEST_INNER%.jar" : "/x/%ZEV_TEST_INNER%.jar") + separator +
-                   (folder / "lib" / "a%ZEV_TEST_INNER%b.jar").string()});
+  EXPECT_EQ(launch_.options.Entries(), Narrow{"-Djava.class.path=" + (folder / "run.exe").string() + separator +
+                                              (kWindows ? "C:\\x\\%ZEV_TEST_INNER%.jar" : "/x/%ZEV_TEST_INNER%.jar") +
+                                              separator + (folder / "lib" / "a%ZEV_TEST_INNER%b.jar").string()});
 }
 
 // Options reach the VM as narrow text: UTF-8 on Linux, the thread's ANSI code page on

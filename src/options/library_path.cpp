@@ -50,8 +50,7 @@ RuntimeFolders RuntimeFoldersOf(std::u16string_view jvm_library_path, PathStyle 
 }
 
 std::u16string NativeLibraryPath(std::u16string_view library_path, std::u16string_view launcher_folder,
-                                 std::u16string_view old_search_path, const RuntimeFolders& runtime,
-                                 PathStyle style) {
+                                 std::u16string_view old_search_path, const RuntimeFolders& runtime, PathStyle style) {
   const char16_t separator = ListSeparatorOf(style);
   std::u16string text(library_path);
   AppendEntry(text, launcher_folder, separator);
@@ -104,8 +103,8 @@ std::optional<Failure> MakeLibraryPathPassable(std::u16string& setting, std::u16
 }
 
 std::optional<Failure> AppendNativeLibraryPath(std::u16string_view library_path, std::u16string launcher_folder,
-                                               std::u16string inherited, RuntimeFolders runtime,
-                                               JvmOptionList& options, const NarrowTextRules& narrowing) {
+                                               std::u16string inherited, RuntimeFolders runtime, JvmOptionList& options,
+                                               const NarrowTextRules& narrowing) {
   std::u16string setting = ExpandedListSetting(library_path);
   if (std::optional<Failure> failure =
           MakeLibraryPathPassable(setting, launcher_folder, inherited, runtime, narrowing)) {
@@ -121,8 +120,7 @@ std::optional<Failure> PrepareLibraryPathAndEnvironmentFor(std::u16string_view l
                                                            std::u16string_view system_path,
                                                            const std::u16string& jvm_library_path,
                                                            const std::optional<std::u16string>& launcher_folder,
-                                                           JvmOptionList& options,
-                                                           const NarrowTextRules& narrowing) {
+                                                           JvmOptionList& options, const NarrowTextRules& narrowing) {
   const RuntimeFolders runtime = RuntimeFoldersOf(jvm_library_path);
   // Replaces an inherited value: a program started by another launcher's Java program
   // would otherwise see that launcher's folder.

@@ -7,10 +7,10 @@
 
 #include "config/launch_context.h"
 #include "config/launcher_configuration.h"
-#include "util/path.h"
 #include "options/jvm_option_list.h"
 #include "options/passable_paths.h"
 #include "text/failure.h"
+#include "util/path.h"
 
 namespace zev {
 
@@ -76,7 +76,6 @@ std::optional<Failure> PrepareLibraryPathAndEnvironmentFor(std::u16string_view l
 
 // The same for the launcher of `context` and its settings.
 std::optional<Failure> PrepareLibraryPathAndEnvironment(const LaunchContext& context, const LauncherSettings& settings,
-                                                        const std::u16string& jvm_library_path,
-                                                        JvmOptionList& options);
+                                                        const std::u16string& jvm_library_path, JvmOptionList& options);
 
 }  // namespace zev

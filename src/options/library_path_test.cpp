@@ -79,8 +79,9 @@ TEST_F(PrepareEnvironmentTest, SetsTheVariablesAndResolvesReferencesToThem) {
   ASSERT_EQ(options.Size(), 1u);
   if (windows_) {
     EXPECT_EQ(os::GetEnvironmentVariable(u"ZEV_JVM_HOME"), u"C:\\Java\\jre");
-    EXPECT_EQ(options.Entries()[0], "-Djava.library.path=C:\\Java\\jre\\natives;%ZEV_NO_SUCH_VARIABLE%;C:\\App\\;.;"
-                                    "C:\\50%\\bin;C:\\Windows;C:\\Java\\jre\\lib");
+    EXPECT_EQ(options.Entries()[0],
+              "-Djava.library.path=C:\\Java\\jre\\natives;%ZEV_NO_SUCH_VARIABLE%;C:\\App\\;.;"
+              "C:\\50%\\bin;C:\\Windows;C:\\Java\\jre\\lib");
     EXPECT_EQ(os::GetEnvironmentVariable(u"PATH"), u"C:\\Java\\jre;C:\\50%\\bin;C:\\Windows;C:\\Java\\jre\\bin");
   } else {
     EXPECT_EQ(os::GetEnvironmentVariable(u"ZEV_JVM_HOME"), u"/java/jre");

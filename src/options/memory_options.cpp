@@ -48,16 +48,12 @@ uint64_t TruncatedKilobytes(double size) {
 uint64_t UnitMultiplier(char16_t unit) {
   switch (unit) {
     case u'g':
-    case u'G':
-      return 1073741824;
+    case u'G': return 1073741824;
     case u'm':
-    case u'M':
-      return 1048576;
+    case u'M': return 1048576;
     case u'k':
-    case u'K':
-      return 1024;
-    default:
-      return 1;
+    case u'K': return 1024;
+    default: return 1;
   }
 }
 

@@ -11,8 +11,8 @@
 namespace zev {
 
 struct SizeNumber {
-  size_t prefix_length = 0;        // characters before the first digit or ':'
-  std::vector<uint64_t> numbers;   // the ':'-separated numbers; empty when there is no digit or ':'
+  size_t prefix_length = 0;       // characters before the first digit or ':'
+  std::vector<uint64_t> numbers;  // the ':'-separated numbers; empty when there is no digit or ':'
 };
 
 // Reads the numbers of a size text: from the first digit or ':' up to, not including, the

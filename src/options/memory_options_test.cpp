@@ -28,7 +28,7 @@ TEST(ApplyMemoryForms, PercentageFormsOnEightGiB) {
       {u"-Xmx512m", u"-Xmx512m"},
       {u"-Xmn50P", u"-Xmn50P"},
       {u"-Xmx:P", u"-Xmx0K"},
-      {u"-XmxP", u"-XmxP0K"},  // no number at all: everything is the prefix
+      {u"-XmxP", u"-XmxP0K"},              // no number at all: everything is the prefix
       {u"-Xmx50:1:2:3:4P", u"-Xmx2048K"},  // further numbers are ignored
   };
   for (const Case& c : cases) {
@@ -58,7 +58,8 @@ TEST(ApplyMemoryForms, PercentOfPhysicalMemoryRespectsTheProcessLimit) {
     os::MemoryStatus memory = kEightGiB;
     memory.process_limit = c.limit;
     uint64_t stack = 0;
-    EXPECT_EQ(ApplyMemoryForms(c.parameter, memory, stack), c.result) << testing::PrintToString(c.parameter) << " " << c.limit;
+    EXPECT_EQ(ApplyMemoryForms(c.parameter, memory, stack), c.result)
+        << testing::PrintToString(c.parameter) << " " << c.limit;
   }
 }
 
@@ -87,11 +88,20 @@ TEST(ApplyMemoryForms, StackSizeReadings) {
     uint64_t stack;
   };
   const Case cases[] = {
-      {u"-Xss512k", 524288},   {u"-Xss512K", 524288},       {u"-Xss2m", 2097152},
-      {u"-Xss1g", 1073741824}, {u"-Xss1048576", 1048576},   {u"-Xss7", 7},
-      {u"-Xss=512k", 0},       {u"-Xss1:2m", 0},            {u"-Xss%STACK%", 0},
-      {u"-Xss", 0},            {u"-Xssk", 0},               {u"-Xss512x", 512},
-      {u"-Xss1P", 83886 * uint64_t{1024}},                  {u"-Xss:", 0},
+      {u"-Xss512k", 524288},
+      {u"-Xss512K", 524288},
+      {u"-Xss2m", 2097152},
+      {u"-Xss1g", 1073741824},
+      {u"-Xss1048576", 1048576},
+      {u"-Xss7", 7},
+      {u"-Xss=512k", 0},
+      {u"-Xss1:2m", 0},
+      {u"-Xss%STACK%", 0},
+      {u"-Xss", 0},
+      {u"-Xssk", 0},
+      {u"-Xss512x", 512},
+      {u"-Xss1P", 83886 * uint64_t{1024}},
+      {u"-Xss:", 0},
   };
   for (const Case& c : cases) {
     uint64_t stack = 99;

@@ -83,18 +83,29 @@ TEST_P(Options, ArePassedWithShortFormsOrFail) {
 INSTANTIATE_TEST_SUITE_P(
     PassablePaths, Options,
     testing::Values(
-        OptionCase{.name = "AsciiOptionStaysAsItIs", .option = u"-Djava.class.path=" + P("C:\\App\\a.jar"), .expected = u"-Djava.class.path=" + P("C:\\App\\a.jar")},
-        OptionCase{.name = "ClassPathEntriesTakeTheirShortForms", .option = u"-Djava.class.path=" + kLib + kSep + P("C:\\b.jar") + kSep + kApp,
+        OptionCase{.name = "AsciiOptionStaysAsItIs",
+                   .option = u"-Djava.class.path=" + P("C:\\App\\a.jar"),
+                   .expected = u"-Djava.class.path=" + P("C:\\App\\a.jar")},
+        OptionCase{.name = "ClassPathEntriesTakeTheirShortForms",
+                   .option = u"-Djava.class.path=" + kLib + kSep + P("C:\\b.jar") + kSep + kApp,
                    .expected = u"-Djava.class.path=" + kLibShort + kSep + P("C:\\b.jar") + kSep + kAppShort},
-        OptionCase{.name = "LibraryPathEntriesToo", .option = u"-Djava.library.path=" + kAppLib + kSep + u".",
+        OptionCase{.name = "LibraryPathEntriesToo",
+                   .option = u"-Djava.library.path=" + kAppLib + kSep + u".",
                    .expected = u"-Djava.library.path=" + kAppLibShort + kSep + u"."},
-        OptionCase{.name = "DValueNamingAFolderTakesItsShortForm", .option = u"-Dapp.home=" + kApp, .expected = u"-Dapp.home=" + kAppShort},
-        OptionCase{.name = "DValueNamingNothingIsText", .option = U16("-Dapp.title=Привет мир"), .expected = U16("-Dapp.title=Привет мир")},
-        OptionCase{.name = "MissingClassPathEntryStaysAsWritten", .option = u"-Djava.class.path=" + kMissing,
+        OptionCase{.name = "DValueNamingAFolderTakesItsShortForm",
+                   .option = u"-Dapp.home=" + kApp,
+                   .expected = u"-Dapp.home=" + kAppShort},
+        OptionCase{.name = "DValueNamingNothingIsText",
+                   .option = U16("-Dapp.title=Привет мир"),
+                   .expected = U16("-Dapp.title=Привет мир")},
+        OptionCase{.name = "MissingClassPathEntryStaysAsWritten",
+                   .option = u"-Djava.class.path=" + kMissing,
                    .expected = u"-Djava.class.path=" + kMissing},
         OptionCase{.name = "OtherOptionsAreNotPaths", .option = u"-Xlog:gc:" + kApp, .expected = u"-Xlog:gc:" + kApp},
         OptionCase{.name = "DWithoutValue", .option = U16("-DЖ"), .expected = U16("-DЖ")},
-        OptionCase{.name = "ClassPathEntryWithoutShortName", .option = u"-Djava.class.path=" + P("C:\\a.jar") + kSep + kNoShort, .unpassable = kNoShort},
+        OptionCase{.name = "ClassPathEntryWithoutShortName",
+                   .option = u"-Djava.class.path=" + P("C:\\a.jar") + kSep + kNoShort,
+                   .unpassable = kNoShort},
         OptionCase{.name = "DValueWithoutShortName", .option = u"-Ddata=" + kNoShort, .unpassable = kNoShort}),
     [](const testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.name); });
 
@@ -117,8 +128,8 @@ class LibraryPath : public testing::Test {
 // The inherited search path is given as before when a folder of it cannot be passed; the
 // setting's folders, the launcher's folder and the runtime's lib folder must be passed.
 TEST_F(LibraryPath, OnlyTheInheritedSearchPathMayHoldUnpassableFolders) {
-  const std::u16string jvm = kNativePathStyle == PathStyle::kWindows ? u"C:\\Java\\bin\\server\\jvm.dll"
-                                                                    : u"/java/lib/server/libjvm.so";
+  const std::u16string jvm =
+      kNativePathStyle == PathStyle::kWindows ? u"C:\\Java\\bin\\server\\jvm.dll" : u"/java/lib/server/libjvm.so";
   struct Case {
     std::u16string setting, launcher_folder, search_path;
     std::u16string unpassable;  // empty: the option is added

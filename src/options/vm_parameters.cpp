@@ -76,7 +76,8 @@ std::u16string UnquoteParameter(std::u16string_view text) {
 }
 
 bool IsOption(std::u16string_view parameter, std::u16string_view name) {
-  return parameter.substr(0, name.size()) == name && (parameter.size() == name.size() || parameter[name.size()] == u'=');
+  return parameter.substr(0, name.size()) == name &&
+         (parameter.size() == name.size() || parameter[name.size()] == u'=');
 }
 
 std::vector<std::u16string> JoinModuleOptions(std::vector<std::u16string> parameters) {
@@ -84,7 +85,8 @@ std::vector<std::u16string> JoinModuleOptions(std::vector<std::u16string> parame
   joined.reserve(parameters.size());
   for (size_t i = 0; i < parameters.size(); ++i) {
     std::u16string& parameter = parameters[i];
-    const bool alone = std::find(std::begin(kModuleOptions), std::end(kModuleOptions), parameter) != std::end(kModuleOptions);
+    const bool alone =
+        std::find(std::begin(kModuleOptions), std::end(kModuleOptions), parameter) != std::end(kModuleOptions);
     if (alone && i + 1 < parameters.size()) parameter += u'=' + parameters[++i];
     joined.push_back(std::move(parameter));
   }

@@ -21,7 +21,7 @@ std::u16string UnquoteParameter(std::u16string_view text);
 // (--add-opens=java.base/java.lang=ALL-UNNAMED), while documentation writes them as two
 // (--add-opens java.base/java.lang=ALL-UNNAMED).
 inline constexpr std::u16string_view kModuleOptions[] = {
-    u"--add-opens",   u"--add-exports",  u"--add-reads",           u"--add-modules",         u"--limit-modules",
+    u"--add-opens",    u"--add-exports", u"--add-reads",           u"--add-modules",          u"--limit-modules",
     u"--patch-module", u"--module-path", u"--upgrade-module-path", u"--enable-native-access",
 };
 

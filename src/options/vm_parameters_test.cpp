@@ -85,9 +85,9 @@ TEST(JoinModuleOptions, Table) {
       {{u"--module-path", u"mods", u"--upgrade-module-path", u"up", u"--enable-native-access", u"ALL-UNNAMED"},
        {u"--module-path=mods", u"--upgrade-module-path=up", u"--enable-native-access=ALL-UNNAMED"}},
       {{u"--add-opens=a/b=c", u"x"}, {u"--add-opens=a/b=c", u"x"}},
-      {{u"--add-opens"}, {u"--add-opens"}},                                  // nothing to join: the VM judges it
+      {{u"--add-opens"}, {u"--add-opens"}},  // nothing to join: the VM judges it
       {{u"--add-opens", u"--add-exports", u"a/b=c"}, {u"--add-opens=--add-exports", u"a/b=c"}},  // as java takes it
-      {{u"--Add-Opens", u"a"}, {u"--Add-Opens", u"a"}},                      // the names are case-sensitive
+      {{u"--Add-Opens", u"a"}, {u"--Add-Opens", u"a"}},  // the names are case-sensitive
       {{u"-add-opens", u"a"}, {u"-add-opens", u"a"}},
       {{}, {}},
   };

@@ -25,8 +25,8 @@ constexpr const char* kHybrid =
     "42 32 0:39 / /sys/fs/cgroup/unified rw,relatime - cgroup2 cgroup2 rw\n";
 
 struct Tree {
-  std::string cgroup;     // /proc/self/cgroup
-  std::string mountinfo;  // /proc/self/mountinfo
+  std::string cgroup;                        // /proc/self/cgroup
+  std::string mountinfo;                     // /proc/self/mountinfo
   std::map<std::string, std::string> files;  // further files, by absolute path
 };
 
@@ -39,16 +39,19 @@ struct Case {
 TEST(CgroupMemoryLimit, FixtureTrees) {
   const Case cases[] = {
       {"v2: the group's own limit",
-       {"0::/app.slice/tool.scope\n", kUnifiedAtRoot,
+       {"0::/app.slice/tool.scope\n",
+        kUnifiedAtRoot,
         {{"/sys/fs/cgroup/app.slice/tool.scope/memory.max", "536870912\n"}}},
        512 * kMiB},
       {"v2: a parent's smaller limit counts too",
-       {"0::/app.slice/tool.scope\n", kUnifiedAtRoot,
+       {"0::/app.slice/tool.scope\n",
+        kUnifiedAtRoot,
         {{"/sys/fs/cgroup/app.slice/memory.max", "268435456\n"},
          {"/sys/fs/cgroup/app.slice/tool.scope/memory.max", "536870912\n"}}},
        256 * kMiB},
       {"v2: max is no limit",
-       {"0::/app.slice/tool.scope\n", kUnifiedAtRoot,
+       {"0::/app.slice/tool.scope\n",
+        kUnifiedAtRoot,
         {{"/sys/fs/cgroup/app.slice/memory.max", "max\n"}, {"/sys/fs/cgroup/app.slice/tool.scope/memory.max", "max\n"}}},
        std::nullopt},
       {"v2: no files at all", {"0::/app.slice/tool.scope\n", kUnifiedAtRoot, {}}, std::nullopt},
@@ -59,30 +62,36 @@ TEST(CgroupMemoryLimit, FixtureTrees) {
        {"0::/\n", kUnifiedAtRoot, {{"/sys/fs/cgroup/memory.max", "1048576\n"}}},
        1 * kMiB},
       {"v1: the memory controller's limit",
-       {"4:memory:/process_api/abc\n0::/\n", kHybrid,
+       {"4:memory:/process_api/abc\n0::/\n",
+        kHybrid,
         {{"/sys/fs/cgroup/memory/process_api/abc/memory.limit_in_bytes", "536870912\n"},
          {"/sys/fs/cgroup/memory/process_api/memory.limit_in_bytes", "9223372036854771712\n"},
          {"/sys/fs/cgroup/memory/memory.limit_in_bytes", "9223372036854771712\n"}}},
        512 * kMiB},
       {"v1: controllers named together",
-       {"7:cpu,memory:/job\n", "36 32 0:33 / /sys/fs/cgroup/cpu,memory rw - cgroup cgroup rw,cpu,memory\n",
+       {"7:cpu,memory:/job\n",
+        "36 32 0:33 / /sys/fs/cgroup/cpu,memory rw - cgroup cgroup rw,cpu,memory\n",
         {{"/sys/fs/cgroup/cpu,memory/job/memory.limit_in_bytes", "1073741824\n"}}},
        1024 * kMiB},
       {"v1: a container's mount shows its own group at the mount point",
-       {"4:memory:/docker/abc\n", "36 32 0:33 /docker/abc /sys/fs/cgroup/memory ro - cgroup cgroup rw,memory\n",
+       {"4:memory:/docker/abc\n",
+        "36 32 0:33 /docker/abc /sys/fs/cgroup/memory ro - cgroup cgroup rw,memory\n",
         {{"/sys/fs/cgroup/memory/memory.limit_in_bytes", "268435456\n"}}},
        256 * kMiB},
       {"hybrid: both hierarchies, the smaller",
-       {"4:memory:/a\n0::/a\n", kHybrid,
+       {"4:memory:/a\n0::/a\n",
+        kHybrid,
         {{"/sys/fs/cgroup/memory/a/memory.limit_in_bytes", "536870912\n"},
          {"/sys/fs/cgroup/unified/a/memory.max", "268435456\n"}}},
        256 * kMiB},
       {"a mount point with a space in it",
-       {"0::/a\n", "30 23 0:26 / /sys/fs/cgroup\\040x rw - cgroup2 cgroup2 rw\n",
+       {"0::/a\n",
+        "30 23 0:26 / /sys/fs/cgroup\\040x rw - cgroup2 cgroup2 rw\n",
         {{"/sys/fs/cgroup x/a/memory.max", "2097152\n"}}},
        2 * kMiB},
       {"no memory hierarchy mounted",
-       {"4:memory:/a\n0::/a\n", "33 32 0:30 / /sys/fs/cgroup/cpu rw - cgroup cgroup rw,cpu\n",
+       {"4:memory:/a\n0::/a\n",
+        "33 32 0:30 / /sys/fs/cgroup/cpu rw - cgroup cgroup rw,cpu\n",
         {{"/sys/fs/cgroup/memory/a/memory.limit_in_bytes", "1\n"}}},
        std::nullopt},
       {"garbage everywhere", {"::::\n\n0:\nx", "- - -\n1 2 3\n", {}}, std::nullopt},
@@ -109,7 +118,8 @@ TEST(CgroupMemoryLimit, FixtureTrees) {
 // memory.
 TEST(CgroupMemoryLimit, RealGroup) {
   const RealMemoryGroup group(512 * kMiB);
-  if (!group.Made()) GTEST_SKIP() << "this machine lets the test make no memory group (not root, or no memory controller)";
+  if (!group.Made())
+    GTEST_SKIP() << "this machine lets the test make no memory group (not root, or no memory controller)";
   const pid_t child = ::fork();
   if (child == 0) {
     // Moved in by the parent; waits until that has happened.

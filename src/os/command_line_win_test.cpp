@@ -14,8 +14,20 @@ namespace {
 using test::U8;
 
 const std::vector<std::u16string> kAwkwardWords = {
-    u"plain", u"", u"two words", u"tab\there", u"quote\"inside", u"trailing\\", u"back\\\\slashes\\\\\"quote",
-    u"C:\\Program Files\\App\\", u"it's", u"$HOME", u"*.jar", u"a;b", u"\u00e4\u4f8b", u"-Dx=\"y z\"",
+    u"plain",
+    u"",
+    u"two words",
+    u"tab\there",
+    u"quote\"inside",
+    u"trailing\\",
+    u"back\\\\slashes\\\\\"quote",
+    u"C:\\Program Files\\App\\",
+    u"it's",
+    u"$HOME",
+    u"*.jar",
+    u"a;b",
+    u"\u00e4\u4f8b",
+    u"-Dx=\"y z\"",
 };
 
 // What every Windows program's C runtime reads back, through the system's own reader.

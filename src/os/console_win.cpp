@@ -30,24 +30,31 @@ void WriteTo(DWORD which, std::u16string_view text) {
     for (size_t done = 0, length = 0; done < text.size(); done += length) {
       length = std::min(kPiece, text.size() - done);
       // A surrogate pair stays in one piece.
-      if (length < text.size() - done && text[done + length - 1] >= 0xD800 && text[done + length - 1] < 0xDC00) --length;
+      if (length < text.size() - done && text[done + length - 1] >= 0xD800 && text[done + length - 1] < 0xDC00)
+        --length;
       if (!::WriteConsoleW(stream, text.data() + done, static_cast<DWORD>(length), &written, nullptr)) return;
     }
     return;
   }
   const std::string bytes = Utf16ToUtf8(text);
   for (size_t done = 0; done < bytes.size(); done += written) {
-    if (!::WriteFile(stream, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &written, nullptr) || written == 0) return;
+    if (!::WriteFile(stream, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &written, nullptr) ||
+        written == 0)
+      return;
   }
 }
 
 bool IsModifierKey(WORD key) {
   switch (key) {
-    case VK_SHIFT: case VK_CONTROL: case VK_MENU: case VK_LWIN: case VK_RWIN:
-    case VK_CAPITAL: case VK_NUMLOCK: case VK_SCROLL:
-      return true;
-    default:
-      return false;
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_LWIN:
+    case VK_RWIN:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL: return true;
+    default: return false;
   }
 }
 

@@ -4,8 +4,8 @@
 #error "Windows only"
 #endif
 #include "os/unique_handle.h"
-#include "os/win_ui/gdi_win.h"
 #include "os/win32.h"
+#include "os/win_ui/gdi_win.h"
 
 namespace zev::os {
 

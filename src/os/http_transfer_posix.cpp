@@ -26,7 +26,7 @@ using CurlOffset = int64_t;
 constexpr int kOptWriteData = 10001, kOptUrl = 10002, kOptUserAgent = 10018, kOptWriteFunction = 20011;
 constexpr int kOptFailOnError = 45, kOptNoProgress = 43, kOptFollowLocation = 52, kOptMaxRedirects = 68;
 constexpr int kOptConnectTimeout = 78, kOptNoSignal = 99, kOptLowSpeedLimit = 19, kOptLowSpeedTime = 20;
-constexpr int kOptProtocols = 181, kOptRedirectProtocols = 182;  // bitmasks, before 7.85
+constexpr int kOptProtocols = 181, kOptRedirectProtocols = 182;              // bitmasks, before 7.85
 constexpr int kOptProtocolsText = 10318, kOptRedirectProtocolsText = 10319;  // 7.85 and later
 constexpr int kOptProgressData = 10057, kOptProgressFunction = 20219;
 constexpr int kOptErrorBuffer = 10010;
@@ -62,8 +62,8 @@ const Curl* LoadedCurl() {
           reinterpret_cast<void (*)(CurlHandle*)>(::dlsym(library, "curl_easy_cleanup")),
           reinterpret_cast<const char* (*)(CurlCode)>(::dlsym(library, "curl_easy_strerror")),
       };
-      if (functions->global_init && functions->init && functions->setopt && functions->perform &&
-          functions->getinfo && functions->cleanup && functions->strerror) {
+      if (functions->global_init && functions->init && functions->setopt && functions->perform && functions->getinfo &&
+          functions->cleanup && functions->strerror) {
         // CURL_GLOBAL_DEFAULT: SSL and the platform's sockets.
         if (functions->global_init(3) == kCurlOk) return functions;
       }

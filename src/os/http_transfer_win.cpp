@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "os/win_ui/system_function_win.h"
 #include "os/win32.h"
+#include "os/win_ui/system_function_win.h"
 #include "util/strings.h"
 
 #include <winhttp.h>
@@ -50,22 +50,23 @@ class InternetHandle {
 };
 
 HttpResult Failure(HttpOutcome outcome, const char16_t* what) {
-  return {.outcome = outcome, .detail = std::u16string(what) + u" failed (error " + ToDecimalUnsigned(::GetLastError()) + u")"};
+  return {.outcome = outcome,
+          .detail = std::u16string(what) + u" failed (error " + ToDecimalUnsigned(::GetLastError()) + u")"};
 }
 
 // The session, with the user's proxy: Windows 8.1 and later find it themselves; on older
 // systems (and Wine) the proxy of the user's settings is named, when there is one.
 HINTERNET OpenSession() {
-  if (HINTERNET session = Open(L"zevlaunch", WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
-                               WINHTTP_NO_PROXY_BYPASS, 0)) {
+  if (HINTERNET session =
+          Open(L"zevlaunch", WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0)) {
     return session;
   }
   WINHTTP_CURRENT_USER_IE_PROXY_CONFIG user{};
   const bool named = GetUserProxyConfig(&user) && user.lpszProxy != nullptr;
-  HINTERNET session = named ? Open(L"zevlaunch", WINHTTP_ACCESS_TYPE_NAMED_PROXY, user.lpszProxy,
-                                   user.lpszProxyBypass ? user.lpszProxyBypass : WINHTTP_NO_PROXY_BYPASS, 0)
-                            : Open(L"zevlaunch", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                                   WINHTTP_NO_PROXY_BYPASS, 0);
+  HINTERNET session =
+      named ? Open(L"zevlaunch", WINHTTP_ACCESS_TYPE_NAMED_PROXY, user.lpszProxy,
+                   user.lpszProxyBypass ? user.lpszProxyBypass : WINHTTP_NO_PROXY_BYPASS, 0)
+            : Open(L"zevlaunch", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
   for (wchar_t* text : {user.lpszAutoConfigUrl, user.lpszProxy, user.lpszProxyBypass}) {
     if (text != nullptr) ::GlobalFree(text);
   }
@@ -135,7 +136,9 @@ HttpResult Exchange(HINTERNET request, HttpReceiver& receiver) {
   // WinHTTP follows redirects to http and https itself; one it did not follow (another
   // scheme) arrives here as the 3xx answer.
   if (status >= 300 && status < 400) {
-    return {.outcome = HttpOutcome::kRefusedRedirect, .status = static_cast<int32_t>(status), .detail = u"a redirect not followed"};
+    return {.outcome = HttpOutcome::kRefusedRedirect,
+            .status = static_cast<int32_t>(status),
+            .detail = u"a redirect not followed"};
   }
   if (status < 200 || status >= 300) {
     return {.outcome = HttpOutcome::kHttpStatus, .status = static_cast<int32_t>(status), .detail = u"HTTP status"};

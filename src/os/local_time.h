@@ -41,7 +41,7 @@ std::optional<std::u16string> FormatDatePicture(std::u16string_view picture, con
 
 // The names a locale gives the pictures.
 struct TimeNames {
-  std::array<std::u16string, 7> day_names;    // Sunday first
+  std::array<std::u16string, 7> day_names;  // Sunday first
   std::array<std::u16string, 7> day_abbreviations;
   std::array<std::u16string, 12> month_names;
   std::array<std::u16string, 12> month_abbreviations;

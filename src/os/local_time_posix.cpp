@@ -42,9 +42,9 @@ LocalTime CurrentLocalTime() {
   tm parts{};
   ::localtime_r(&now.tv_sec, &parts);
   return LocalTime{static_cast<uint16_t>(parts.tm_year + 1900), static_cast<uint16_t>(parts.tm_mon + 1),
-                   static_cast<uint16_t>(parts.tm_wday), static_cast<uint16_t>(parts.tm_mday),
-                   static_cast<uint16_t>(parts.tm_hour), static_cast<uint16_t>(parts.tm_min),
-                   static_cast<uint16_t>(parts.tm_sec), static_cast<uint16_t>(now.tv_nsec / 1000000)};
+                   static_cast<uint16_t>(parts.tm_wday),        static_cast<uint16_t>(parts.tm_mday),
+                   static_cast<uint16_t>(parts.tm_hour),        static_cast<uint16_t>(parts.tm_min),
+                   static_cast<uint16_t>(parts.tm_sec),         static_cast<uint16_t>(now.tv_nsec / 1000000)};
 }
 
 std::optional<std::u16string> FormatTimePicture(std::u16string_view picture, const LocalTime& time) {

@@ -40,8 +40,8 @@ std::optional<std::u16string> Format(PlatformFormatter format, std::u16string_vi
 LocalTime CurrentLocalTime() {
   SYSTEMTIME now{};
   ::GetLocalTime(&now);
-  return LocalTime{now.wYear, now.wMonth, now.wDayOfWeek, now.wDay, now.wHour, now.wMinute, now.wSecond,
-                   now.wMilliseconds};
+  return LocalTime{now.wYear, now.wMonth,  now.wDayOfWeek, now.wDay,
+                   now.wHour, now.wMinute, now.wSecond,    now.wMilliseconds};
 }
 
 std::optional<std::u16string> FormatTimePicture(std::u16string_view picture, const LocalTime& time) {

@@ -35,11 +35,13 @@ TimeNames UserLocaleNames() {
 
 TEST(LocalTimeParity, OwnFormatterMatchesThePlatform) {
   const TimeNames names = UserLocaleNames();
-  const LocalTime times[] = {{2024, 3, 2, 5, 14, 7, 9, 45}, {2002, 12, 0, 1, 0, 5, 3, 0}, {1999, 7, 6, 31, 23, 59, 59, 999}};
-  const char* time_pictures[] = {"h:mm:ss tt", "hh HH H", "m s t", "hhhh mmm sss ttt", "yyyy-MM-dd dddd",
-                                 "'hh' o''clock h", "HH-mm-ss.45", "x 'quoted' y"};
-  const char* date_pictures[] = {"yyyy-MM-dd", "d M y yy", "ddd dddd ddddd", "MMM MMMM MMMMM", "yyyyy g",
-                                 "HH:mm h t", "'dd' dd", "out_dd.MM.yyyy", "P3"};
+  const LocalTime times[] = {
+      {2024, 3, 2, 5, 14, 7, 9, 45}, {2002, 12, 0, 1, 0, 5, 3, 0}, {1999, 7, 6, 31, 23, 59, 59, 999}};
+  const char* time_pictures[] = {"h:mm:ss tt",      "hh HH H",         "m s t",       "hhhh mmm sss ttt",
+                                 "yyyy-MM-dd dddd", "'hh' o''clock h", "HH-mm-ss.45", "x 'quoted' y"};
+  const char* date_pictures[] = {"yyyy-MM-dd",     "d M y yy",       "ddd dddd ddddd",
+                                 "MMM MMMM MMMMM", "yyyyy g",        "HH:mm h t",
+                                 "'dd' dd",        "out_dd.MM.yyyy", "P3"};
   for (const LocalTime& time : times) {
     for (const char* picture : time_pictures) {
       EXPECT_EQ(FormatTimePictureWith(test::U16(picture), time, names), FormatTimePicture(test::U16(picture), time))

@@ -70,8 +70,10 @@ TEST(JobMemoryLimit, TheSmallerOfTheJobsAndThePerProcessLimit) {
   const Case cases[] = {
       {.flags = JOB_OBJECT_LIMIT_JOB_MEMORY, .job = 512 * kMiB, .expected = 512 * kMiB},
       {.flags = JOB_OBJECT_LIMIT_PROCESS_MEMORY, .process = 256 * kMiB, .expected = 256 * kMiB},
-      {.flags = JOB_OBJECT_LIMIT_JOB_MEMORY | JOB_OBJECT_LIMIT_PROCESS_MEMORY, .job = 512 * kMiB,
-       .process = 768 * kMiB, .expected = 512 * kMiB},
+      {.flags = JOB_OBJECT_LIMIT_JOB_MEMORY | JOB_OBJECT_LIMIT_PROCESS_MEMORY,
+       .job = 512 * kMiB,
+       .process = 768 * kMiB,
+       .expected = 512 * kMiB},
       {.flags = 0, .expected = 0},  // a job without a memory limit
   };
   for (const Case& c : cases) {

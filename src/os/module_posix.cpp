@@ -19,7 +19,8 @@ std::optional<std::u16string> ModuleFileName() {
     std::vector<char> buffer(size);
     const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), size);
     if (length < 0) return std::nullopt;
-    if (static_cast<size_t>(length) < size) return Utf8ToUtf16(std::string_view(buffer.data(), static_cast<size_t>(length)));
+    if (static_cast<size_t>(length) < size)
+      return Utf8ToUtf16(std::string_view(buffer.data(), static_cast<size_t>(length)));
   }
   errno = ENAMETOOLONG;
   return std::nullopt;

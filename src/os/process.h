@@ -49,9 +49,9 @@ ChildProcess StartWithOwnCommandLine(std::u16string_view program, const std::vec
 
 // A program that runs on its own, in the background, after this process has ended.
 struct DetachedStart {
-  std::u16string program{};                  // a path; no search
-  std::vector<std::u16string> arguments{};   // the words after the program's name
-  const FileLock* lock = nullptr;            // handed over: the child holds it while it runs
+  std::u16string program{};                         // a path; no search
+  std::vector<std::u16string> arguments{};          // the words after the program's name
+  const FileLock* lock = nullptr;                   // handed over: the child holds it while it runs
   std::vector<std::u16string> removed_variables{};  // environment variables the child does not get
 };
 

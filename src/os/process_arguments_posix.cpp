@@ -10,9 +10,7 @@ namespace {
 std::vector<std::string> recorded;
 }
 
-void RecordProcessArguments(int argc, char** argv) {
-  recorded.assign(argv, argv + argc);
-}
+void RecordProcessArguments(int argc, char** argv) { recorded.assign(argv, argv + argc); }
 
 const std::vector<std::string>& RecordedProcessArguments() { return recorded; }
 

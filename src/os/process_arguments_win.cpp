@@ -11,9 +11,7 @@ namespace {
 std::vector<std::string> recorded;
 }
 
-std::vector<std::u16string> JavaArgumentsFromCommandLine() {
-  return SplitCommandLine(FromW(::GetCommandLineW()));
-}
+std::vector<std::u16string> JavaArgumentsFromCommandLine() { return SplitCommandLine(FromW(::GetCommandLineW())); }
 
 // Windows reads its command line from the platform; nothing needs recording.
 void RecordProcessArguments(int, char**) {}

@@ -158,13 +158,14 @@ std::optional<uint32_t> StartDetachedProcess(const DetachedStart& start, uint32_
     }
   }
   SpawnSetting setting;
-  if (!setting.ready || !SetDetachedAttributes(setting.attributes) || !SetDetachedDescriptors(setting.actions, lock.Get())) {
+  if (!setting.ready || !SetDetachedAttributes(setting.attributes) ||
+      !SetDetachedDescriptors(setting.actions, lock.Get())) {
     error = static_cast<uint32_t>(ENOMEM);
     return std::nullopt;
   }
   pid_t child = 0;
-  const int result = ::posix_spawn(&child, path.c_str(), &setting.actions, &setting.attributes, argv.data(),
-                                   environment.data());
+  const int result =
+      ::posix_spawn(&child, path.c_str(), &setting.actions, &setting.attributes, argv.data(), environment.data());
   if (result != 0) {
     error = static_cast<uint32_t>(result);
     return std::nullopt;

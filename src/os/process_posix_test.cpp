@@ -46,8 +46,8 @@ TEST(ChildProcess, EndedBySignalIsNotSuccess) {
 TEST(ChildProcess, MissingOrNonExecutableProgramIsNotStarted) {
   test::TempDir dir;
   test::WriteFile(dir / "script", "#!/bin/sh\nexit 3\n");  // no execute permission
-  for (const std::u16string& program : {test::PathText(dir / "missing"), test::PathText(dir / "script"),
-                                        test::PathText(dir.Path())}) {
+  for (const std::u16string& program :
+       {test::PathText(dir / "missing"), test::PathText(dir / "script"), test::PathText(dir.Path())}) {
     ChildProcess child = StartWithOwnCommandLine(program, {});
     EXPECT_FALSE(child.Started()) << test::U8(program);
     EXPECT_EQ(child.WaitForExitCode(), std::nullopt);

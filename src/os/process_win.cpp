@@ -175,7 +175,8 @@ std::u16string EnvironmentWithout(const std::vector<std::u16string>& removed) {
     bool keep = true;
     for (const std::u16string& name : removed) {
       keep = keep && !(text.size() > name.size() && text[name.size()] == u'=' &&
-                       ::CompareStringOrdinal(W(text.data()), static_cast<int>(name.size()), W(name), static_cast<int>(name.size()), TRUE) == CSTR_EQUAL);
+                       ::CompareStringOrdinal(W(text.data()), static_cast<int>(name.size()), W(name),
+                                              static_cast<int>(name.size()), TRUE) == CSTR_EQUAL);
     }
     if (keep) block.append(text).push_back(u'\0');
   }
@@ -186,8 +187,8 @@ std::u16string EnvironmentWithout(const std::vector<std::u16string>& removed) {
 }
 
 KernelHandle OpenNullDevice() {
-  SECURITY_ATTRIBUTES inheritable{.nLength = sizeof(SECURITY_ATTRIBUTES), .lpSecurityDescriptor = nullptr,
-                                  .bInheritHandle = TRUE};
+  SECURITY_ATTRIBUTES inheritable{
+      .nLength = sizeof(SECURITY_ATTRIBUTES), .lpSecurityDescriptor = nullptr, .bInheritHandle = TRUE};
   return KernelHandle(::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     &inheritable, OPEN_EXISTING, 0, nullptr));
 }
@@ -220,7 +221,8 @@ std::optional<uint32_t> StartDetachedProcess(const DetachedStart& start, uint32_
     return std::nullopt;
   }
   std::vector<HANDLE> handles{null_device.Get()};
-  const HANDLE lock = start.lock != nullptr && start.lock->Held() ? reinterpret_cast<HANDLE>(start.lock->Native()) : nullptr;
+  const HANDLE lock =
+      start.lock != nullptr && start.lock->Held() ? reinterpret_cast<HANDLE>(start.lock->Native()) : nullptr;
   if (lock != nullptr) {
     ::SetHandleInformation(lock, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
     handles.push_back(lock);

@@ -16,9 +16,9 @@ namespace zev::os {
 using ServiceMainRoutine = void (*)(const std::u16string& service_name);
 
 enum class DispatcherResult {
-  kServed,                // the manager started this process; its service has stopped since
-  kNotStartedByManager,   // a person or a script started the program
-  kRefused,               // the dispatcher could not be started for any other reason
+  kServed,               // the manager started this process; its service has stopped since
+  kNotStartedByManager,  // a person or a script started the program
+  kRefused,              // the dispatcher could not be started for any other reason
 };
 
 // Hands the calling thread to the service control manager, with one own-process service
@@ -36,7 +36,7 @@ using ServiceControlHandler = void (*)(ServiceControl control);
 struct ServiceStatus {
   enum class State : uint32_t { kStopped = 1, kStartPending = 2, kStopPending = 3, kRunning = 4 };
   State state = State::kStartPending;
-  bool accepts_stop = false;       // stop, shutdown and pre-shutdown
+  bool accepts_stop = false;  // stop, shutdown and pre-shutdown
   uint32_t win32_exit_code = 0;
   uint32_t service_exit_code = 0;  // read when win32_exit_code is ERROR_SERVICE_SPECIFIC_ERROR
   uint32_t check_point = 0;

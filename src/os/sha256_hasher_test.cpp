@@ -19,7 +19,8 @@ TEST(Sha256Hasher, GivesTheStandardsDigests) {
   for (const auto& [message, digest] : cases) {
     os::Sha256Hasher hasher;
     ASSERT_TRUE(hasher.Ready());
-    for (size_t at = 0; at < message.size(); at += 4099) hasher.Update(message.data() + at, std::min<size_t>(4099, message.size() - at));
+    for (size_t at = 0; at < message.size(); at += 4099)
+      hasher.Update(message.data() + at, std::min<size_t>(4099, message.size() - at));
     const auto result = hasher.Finish();
     ASSERT_TRUE(result);
     EXPECT_EQ(U8(DigestHex(*result)), digest);

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "os/win_ui/system_function_win.h"
 #include "os/win32.h"
+#include "os/win_ui/system_function_win.h"
 
 #include <bcrypt.h>
 
@@ -17,8 +17,10 @@ namespace {
 constexpr SystemLibrary kLibrary = SystemLibrary::kBcrypt;
 // NTSTATUS values: 0 is success; a missing function gives a failure code.
 constexpr NTSTATUS kMissing = static_cast<NTSTATUS>(0xC0000001L);
-const SystemFunction<decltype(&::BCryptOpenAlgorithmProvider)> OpenProvider(kLibrary, "BCryptOpenAlgorithmProvider", kMissing);
-const SystemFunction<decltype(&::BCryptCloseAlgorithmProvider)> CloseProvider(kLibrary, "BCryptCloseAlgorithmProvider", kMissing);
+const SystemFunction<decltype(&::BCryptOpenAlgorithmProvider)> OpenProvider(kLibrary, "BCryptOpenAlgorithmProvider",
+                                                                            kMissing);
+const SystemFunction<decltype(&::BCryptCloseAlgorithmProvider)> CloseProvider(kLibrary, "BCryptCloseAlgorithmProvider",
+                                                                              kMissing);
 const SystemFunction<decltype(&::BCryptCreateHash)> CreateHash(kLibrary, "BCryptCreateHash", kMissing);
 const SystemFunction<decltype(&::BCryptHashData)> HashData(kLibrary, "BCryptHashData", kMissing);
 const SystemFunction<decltype(&::BCryptFinishHash)> FinishHash(kLibrary, "BCryptFinishHash", kMissing);

@@ -40,7 +40,8 @@ std::u16string FromNarrow(std::string_view text) {
 
 std::u16string NarrowTextName() {
   if (NarrowCodePage() == CP_UTF8) return u"UTF-8 (the manifest's process code page): paths are passed as they are";
-  return u"the ANSI code page " + ToDecimalUnsigned(::GetACP()) + u" (paths it lacks letters for are passed in their short form)";
+  return u"the ANSI code page " + ToDecimalUnsigned(::GetACP()) +
+         u" (paths it lacks letters for are passed in their short form)";
 }
 
 }  // namespace zev::os

@@ -33,7 +33,7 @@ class Thread {
 
   bool IsStarted() const;
 
- struct State;  // the platform's thread, shared with the thread's entry routine
+  struct State;  // the platform's thread, shared with the thread's entry routine
 
  private:
   std::unique_ptr<State> state_;

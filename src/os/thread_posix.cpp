@@ -35,7 +35,8 @@ void* ThreadEntry(void* parameter) {
 // pthreads refuse sizes below their minimum and want whole pages.
 size_t UsableStackSize(uint64_t requested) {
   const long page = ::sysconf(_SC_PAGESIZE) > 0 ? ::sysconf(_SC_PAGESIZE) : 4096;
-  uint64_t size = requested < static_cast<uint64_t>(PTHREAD_STACK_MIN) ? static_cast<uint64_t>(PTHREAD_STACK_MIN) : requested;
+  uint64_t size =
+      requested < static_cast<uint64_t>(PTHREAD_STACK_MIN) ? static_cast<uint64_t>(PTHREAD_STACK_MIN) : requested;
   size = (size + page - 1) / page * page;
   return static_cast<size_t>(size);
 }

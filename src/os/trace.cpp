@@ -42,8 +42,8 @@ TraceState& State() {
 
 // Milliseconds with one decimal: enough to tell the steps of a start apart.
 std::u16string Elapsed(std::chrono::steady_clock::time_point start) {
-  const auto tenths = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
-                          .count() / 100;
+  const auto tenths =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count() / 100;
   return ToDecimal(tenths / 10) + u"." + ToDecimal(tenths % 10);
 }
 

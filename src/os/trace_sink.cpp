@@ -20,7 +20,8 @@ TraceRefusal JudgeTraceFile(const TraceFileFacts& facts) {
 std::u16string_view DescribeTraceRefusal(TraceRefusal refusal) {
   switch (refusal) {
     case TraceRefusal::kNone: return u"is written";
-    case TraceRefusal::kCannotOpen: return u"cannot be opened for appending (a folder, a FIFO, a missing folder or no access)";
+    case TraceRefusal::kCannotOpen:
+      return u"cannot be opened for appending (a folder, a FIFO, a missing folder or no access)";
     case TraceRefusal::kLink: return u"is a link, which the trace does not follow";
     case TraceRefusal::kNotRegular: return u"is not a regular file";
     case TraceRefusal::kOtherOwner: return u"belongs to another user";

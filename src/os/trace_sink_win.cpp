@@ -100,7 +100,8 @@ TraceFileFacts TraceSink::OpenFile(std::u16string_view target) {
   if (!::GetFileInformationByHandle(file, &information)) return {.opened = Opened::kExisting};
   if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return {.opened = Opened::kLink};
   return {.opened = Opened::kExisting,
-          .regular = ::GetFileType(file) == FILE_TYPE_DISK && !(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY),
+          .regular =
+              ::GetFileType(file) == FILE_TYPE_DISK && !(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY),
           .owned = OwnedByUser(file, security.sid)};
 }
 

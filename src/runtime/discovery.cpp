@@ -51,10 +51,11 @@ std::optional<std::u16string> RuntimeFolderBeside(const std::u16string& launcher
   const std::u16string subfolder = WithTrailingSeparator(launcher_folder + std::u16string(kOwnRuntimeSubfolder));
   if (IsRuntimeFolder(subfolder)) return subfolder;
   if (DiscoveryNotesWanted()) {
-    NoteCandidate({.step = DiscoveryStep::kBesideLauncher, .named = launcher_folder,
+    NoteCandidate({.step = DiscoveryStep::kBesideLauncher,
+                   .named = launcher_folder,
                    .verdict = CandidateVerdict::kNotRuntimeFolder});
-    NoteCandidate({.step = DiscoveryStep::kBesideLauncher, .named = subfolder,
-                   .verdict = CandidateVerdict::kNotRuntimeFolder});
+    NoteCandidate(
+        {.step = DiscoveryStep::kBesideLauncher, .named = subfolder, .verdict = CandidateVerdict::kNotRuntimeFolder});
   }
   return std::nullopt;
 }
@@ -76,8 +77,7 @@ bool FromBesideLauncher(const LauncherSettings& settings, const RuntimeSources& 
 
 // A folder a search found: its library of the configured type, and the hand-over the search
 // decided.
-bool FromSearch(const LauncherSettings& settings, const std::optional<InstalledRuntime>& found,
-                RuntimeChoice& choice) {
+bool FromSearch(const LauncherSettings& settings, const std::optional<InstalledRuntime>& found, RuntimeChoice& choice) {
   if (!found) return false;
   LibraryChoice library = ChooseJvmLibrary(found->folder, settings.jvm_type);
   if (library.path.empty()) return false;
@@ -147,7 +147,7 @@ bool DiscoverRuntimeFrom(const LauncherSettings& settings, const RuntimeSources&
     DiscoveryStep step;
     Source source;
   } kSteps[] = {
-      {DiscoveryStep::kStoredRuntime, FromStoredRuntime},   {DiscoveryStep::kBesideLauncher, FromBesideLauncher},
+      {DiscoveryStep::kStoredRuntime, FromStoredRuntime},         {DiscoveryStep::kBesideLauncher, FromBesideLauncher},
       {DiscoveryStep::kInstalledRuntimes, FromInstalledRuntimes}, {DiscoveryStep::kOtherRuntimes, FromOtherRuntimes},
       {DiscoveryStep::kFetchedRuntime, FromFetchedRuntime},       {DiscoveryStep::kDialog, FromUser},
   };

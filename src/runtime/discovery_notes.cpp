@@ -38,9 +38,11 @@ std::u16string_view VerdictText(CandidateVerdict verdict) {
     case CandidateVerdict::kNoReadableVersion: return u"rejected: no readable version";
     case CandidateVerdict::kAlreadyConsidered: return u"rejected: already considered";
     case CandidateVerdict::kThirtyTwoBitWithoutPairProduct:
-      return kSixtyFourBitLauncher ? u"rejected: 32-bit without a Pair Product" : u"rejected: 64-bit without a Pair Product";
+      return kSixtyFourBitLauncher ? u"rejected: 32-bit without a Pair Product"
+                                   : u"rejected: 64-bit without a Pair Product";
     case CandidateVerdict::kThirtyTwoBitForPairProduct:
-      return kSixtyFourBitLauncher ? u"set aside: 32-bit, for the Pair Product" : u"set aside: 64-bit, for the Pair Product";
+      return kSixtyFourBitLauncher ? u"set aside: 32-bit, for the Pair Product"
+                                   : u"set aside: 64-bit, for the Pair Product";
     case CandidateVerdict::kNotThirtyTwoBit:
       return kSixtyFourBitLauncher ? u"rejected: not a 32-bit runtime" : u"rejected: not a 64-bit runtime";
   }

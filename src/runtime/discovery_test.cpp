@@ -172,16 +172,15 @@ TEST_F(DiscoveryTest, OtherBitnessLibraryHandsOverOnlyFromTheStoredRuntimeAndThe
     bool hand_over;
   };
   const Case cases[] = {
-      {"stored other", "other", "", true, true},     {"stored other, no pair", "other", "", false, false},
-      {"stored own", "own", "", true, false},        {"beside other", "", "", true, false},
-      {"picked other", "", "other", true, true},     {"picked other, no pair", "", "other", false, false},
+      {"stored other", "other", "", true, true}, {"stored other, no pair", "other", "", false, false},
+      {"stored own", "own", "", true, false},    {"beside other", "", "", true, false},
+      {"picked other", "", "other", true, true}, {"picked other, no pair", "", "other", false, false},
       {"picked own", "", "own", true, false},
   };
   for (const Case& c : cases) {
     settings_.pair_product = c.pair_product ? u"C:\\App\\run32.exe" : u"";
     settings_.stored_runtime_path = c.stored.empty() ? u"" : FolderText(root_ / c.stored);
-    sources_.launcher_folder =
-        c.picked.empty() ? std::optional<std::u16string>(FolderText(launcher_)) : std::nullopt;
+    sources_.launcher_folder = c.picked.empty() ? std::optional<std::u16string>(FolderText(launcher_)) : std::nullopt;
     answer_ = c.picked.empty() ? RuntimeFolderChoice{}
                                : RuntimeFolderChoice{true, FolderText(root_ / c.picked),
                                                      PathText(JvmLibraryOf(root_ / c.picked, "client"))};
@@ -226,7 +225,8 @@ TEST_F(DiscoveryTest, WithoutTheDialogTheRequirementIsNotedAndNothingIsShown) {
   EXPECT_EQ(outcome.step, DiscoveryStep::kDialog);
   EXPECT_FALSE(outcome.dialog_shown);
   EXPECT_TRUE(outcome.library.empty());
-  EXPECT_NE(outcome.dialog_message.find(u"minimum version 17"), std::u16string::npos) << test::U8(outcome.dialog_message);
+  EXPECT_NE(outcome.dialog_message.find(u"minimum version 17"), std::u16string::npos)
+      << test::U8(outcome.dialog_message);
 }
 
 TEST_F(DiscoveryTest, EveryStepTriedIsNotedAndTheChoiceWithItsStep) {

@@ -110,7 +110,8 @@ struct Pick {
   std::u16string preferred;
 };
 
-Pick PickWithReason(const std::vector<RuntimeCandidate>& ranked, const std::vector<std::u16string>& preferred_versions) {
+Pick PickWithReason(const std::vector<RuntimeCandidate>& ranked,
+                    const std::vector<std::u16string>& preferred_versions) {
   if (ranked.empty()) return {};
   for (const std::u16string& text : preferred_versions) {
     const JavaVersion preferred = JavaVersion::FromText(text, 0);
@@ -203,15 +204,14 @@ constexpr const char16_t* kOtherBitnessRegistrations =
     kSixtyFourBitLauncher ? u"32-bit registrations" : u"64-bit registrations";
 }  // namespace
 
-std::optional<InstalledRuntime> SearchBothViews(RuntimeRegistrations& native,
-                                                       RuntimeRegistrations& other_bitness,
-                                                       const LauncherSettings& settings,
-                                                       const JvmLibraryCheck& check) {
+std::optional<InstalledRuntime> SearchBothViews(RuntimeRegistrations& native, RuntimeRegistrations& other_bitness,
+                                                const LauncherSettings& settings, const JvmLibraryCheck& check) {
   if (auto folder = SearchRegistrations(native, settings, check)) return InstalledRuntime{std::move(*folder), false};
   // A runtime of the other bitness can only be run by the paired launcher.
   if (settings.pair_product.empty()) {
     if (DiscoveryNotesWanted()) {
-      NoteSource({.step = DiscoveryStep::kInstalledRuntimes, .source = kOtherBitnessRegistrations,
+      NoteSource({.step = DiscoveryStep::kInstalledRuntimes,
+                  .source = kOtherBitnessRegistrations,
                   .skipped = u"no Pair Product"});
     }
     return std::nullopt;
@@ -237,7 +237,9 @@ std::u16string ReleaseFileText(std::string_view release_file, std::string_view k
   return Utf8ToUtf16(ReleaseFileValue(release_file, key).value_or(""));
 }
 
-std::u16string ReleaseFileVersion(std::string_view release_file) { return ReleaseFileText(release_file, "JAVA_VERSION"); }
+std::u16string ReleaseFileVersion(std::string_view release_file) {
+  return ReleaseFileText(release_file, "JAVA_VERSION");
+}
 
 std::string ReadReleaseFile(std::u16string_view folder) {
   constexpr size_t kLimit = 64 * 1024;

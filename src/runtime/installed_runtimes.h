@@ -53,7 +53,7 @@ std::optional<InstalledRuntime> FindInstalledRuntimeIn(const LauncherSettings& s
 
 // One of the places vendors register their runtimes under.
 struct VendorKey {
-  const char16_t* path;            // below HKEY_LOCAL_MACHINE
+  const char16_t* path;  // below HKEY_LOCAL_MACHINE
   RuntimeKind kind;
   RuntimeVendor vendor;
   bool jre_subfolder;              // a classic JDK: its runtime is the jre folder of its home
@@ -101,7 +101,7 @@ enum class RegistrationView : uint8_t {
 
 // The platform's source for a view. Never null; a source without registrations lists none.
 std::unique_ptr<RuntimeRegistrations> OpenRuntimeRegistrations(RegistrationView view,
-                                                              const RuntimeSearchPlaces& places);
+                                                               const RuntimeSearchPlaces& places);
 
 // The JVM library choice used to accept a runtime folder (ChooseJvmLibrary in the product).
 using JvmLibraryCheck = std::function<LibraryChoice(std::u16string_view folder, int32_t jvm_type)>;
@@ -145,10 +145,8 @@ std::optional<std::u16string> SearchRegistrations(RuntimeRegistrations& source, 
                                                   const JvmLibraryCheck& check);
 
 // The two passes over the native source and that of the other bitness.
-std::optional<InstalledRuntime> SearchBothViews(RuntimeRegistrations& native,
-                                                       RuntimeRegistrations& other_bitness,
-                                                       const LauncherSettings& settings,
-                                                       const JvmLibraryCheck& check);
+std::optional<InstalledRuntime> SearchBothViews(RuntimeRegistrations& native, RuntimeRegistrations& other_bitness,
+                                                const LauncherSettings& settings, const JvmLibraryCheck& check);
 
 // The version a runtime's `release` file gives: the value of JAVA_VERSION with its
 // quotation marks removed; empty when the file has no such line.

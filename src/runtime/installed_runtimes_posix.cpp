@@ -73,8 +73,8 @@ std::optional<RuntimeFolder> DescribeFolder(const std::string& path) {
 std::vector<RuntimeFolder> WithoutAliases(std::vector<RuntimeFolder> folders) {
   std::vector<RuntimeFolder> kept;
   for (RuntimeFolder& folder : folders) {
-    auto same = std::find_if(kept.begin(), kept.end(),
-                             [&](const RuntimeFolder& k) { return k.real_path == folder.real_path; });
+    auto same =
+        std::find_if(kept.begin(), kept.end(), [&](const RuntimeFolder& k) { return k.real_path == folder.real_path; });
     if (same == kept.end()) {
       kept.push_back(std::move(folder));
     } else if (same->is_link && !folder.is_link) {
@@ -101,9 +101,7 @@ class FolderRegistrations : public RuntimeRegistrations {
     return registrations;
   }
 
-  std::u16string Home(const VendorKey&, const RuntimeRegistration& registration) override {
-    return registration.name;
-  }
+  std::u16string Home(const VendorKey&, const RuntimeRegistration& registration) override { return registration.name; }
 
   std::u16string Describe(const VendorKey& key) override {
     if (!IsPlainJavaSoft(key)) return {};
@@ -150,7 +148,7 @@ class FolderRegistrations : public RuntimeRegistrations {
 }  // namespace
 
 std::unique_ptr<RuntimeRegistrations> OpenRuntimeRegistrations(RegistrationView view,
-                                                              const RuntimeSearchPlaces& places) {
+                                                               const RuntimeSearchPlaces& places) {
   return std::make_unique<FolderRegistrations>(places, view);
 }
 

@@ -3,10 +3,9 @@
 
 #include <gtest/gtest.h>
 
-
-#include "text/messages.h"
 #include "os/files/file_system.h"
 #include "support/test_support.h"
+#include "text/messages.h"
 #ifdef _WIN32
 #include "os/win32.h"
 #endif
@@ -58,8 +57,8 @@ TEST_F(EnglishTexts, RequirementTextForEachCombinationOfLimits) {
   for (const LimitCase& c : cases) {
     const JavaVersion minimum = JavaVersion::LimitFromText(c.minimum, 0);
     const JavaVersion maximum = JavaVersion::LimitFromText(c.maximum, JavaVersion::kOpen);
-    EXPECT_EQ(RequirementText(minimum, maximum), c.expected)
-        << testing::PrintToString(std::u16string(c.minimum)) << " " << testing::PrintToString(std::u16string(c.maximum));
+    EXPECT_EQ(RequirementText(minimum, maximum), c.expected) << testing::PrintToString(std::u16string(c.minimum)) << " "
+                                                             << testing::PrintToString(std::u16string(c.maximum));
   }
 }
 
@@ -84,7 +83,7 @@ TEST(BrowsedFolder, GetsOneSeparatorAndTheLibraryOfTheDialogsType) {
     checked_folder = folder;
     checked_type = type;
     return folder.find(u"good") != std::u16string_view::npos ? LibraryChoice{std::u16string(folder) + u"jvm", true}
-                                                              : LibraryChoice{};
+                                                             : LibraryChoice{};
   };
   const std::u16string good = std::u16string(u"C:") + kSep + u"good";
   RuntimeFolderChoice choice = BrowsedFolder(good, kJvmTypeServer, check);

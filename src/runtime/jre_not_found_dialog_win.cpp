@@ -6,9 +6,9 @@
 
 #include "dialog_ids.h"
 #include "os/handles_win.h"
+#include "os/win32.h"
 #include "os/win_ui/gdi_win.h"
 #include "os/win_ui/system_function_win.h"
-#include "os/win32.h"
 #include "os/win_ui/window_win.h"
 #include "runtime/jre_not_found_dialog.h"
 #include "text/messages.h"
@@ -26,9 +26,9 @@ const os::SystemFunction<decltype(&::CoTaskMemFree)> CoTaskMemFree{os::SystemLib
 
 namespace shell {
 const os::SystemFunction<decltype(&::SHBrowseForFolderW)> SHBrowseForFolderW{os::SystemLibrary::kShell,
-                                                                            "SHBrowseForFolderW"};
+                                                                             "SHBrowseForFolderW"};
 const os::SystemFunction<decltype(&::SHGetPathFromIDListW)> SHGetPathFromIDListW{os::SystemLibrary::kShell,
-                                                                                "SHGetPathFromIDListW"};
+                                                                                 "SHGetPathFromIDListW"};
 }  // namespace shell
 
 // The dialog and its controls, as the resource script defines them.
@@ -130,7 +130,8 @@ class JreNotFoundDialog : public os::ModalDialog {
     RECT text = {0, 0, label_rect.right - label_rect.left, 0};
     const os::WindowDc dc(label);
     if (dc.Get() == nullptr) return;
-    HGDIOBJ old_font = os::gdi::SelectObject(dc.Get(), reinterpret_cast<HGDIOBJ>(::SendMessageW(label, WM_GETFONT, 0, 0)));
+    HGDIOBJ old_font =
+        os::gdi::SelectObject(dc.Get(), reinterpret_cast<HGDIOBJ>(::SendMessageW(label, WM_GETFONT, 0, 0)));
     ::DrawTextW(dc.Get(), os::W(message_), -1, &text, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
     os::gdi::SelectObject(dc.Get(), old_font);
     RECT gap = {0, 0, 0, 3};  // dialog units

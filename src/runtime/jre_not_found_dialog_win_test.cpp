@@ -110,7 +110,8 @@ TEST(JreNotFoundDialogWin, CancellingTheBrowserChangesNothing) {
   bool ok_after = true;
   std::wstring path_after;
   ShowAndDrive(u"message", [&](HWND dialog) {
-    ASSERT_TRUE(BrowseFromDialog(::GetCurrentProcess(), ::GetCurrentProcessId(), dialog, kBrowse, temp / "good", false));
+    ASSERT_TRUE(
+        BrowseFromDialog(::GetCurrentProcess(), ::GetCurrentProcessId(), dialog, kBrowse, temp / "good", false));
     ok_after = IsControlEnabled(Control(dialog, IDOK));
     path_after = WindowText(Control(dialog, kPathBox));
   });

@@ -14,12 +14,9 @@ constexpr std::u16string_view kServer = u"server";
 // the other types after its first entry.
 std::vector<std::u16string_view> VariantOrder(int32_t jvm_type) {
   switch (jvm_type) {
-    case kJvmTypeServer:
-      return {kServer};
-    case kJvmTypeFavorServer:
-      return {kServer, u"client", u"classic", u"hotspot", kServer, u"jrockit"};
-    default:
-      return {u"client", u"classic", u"hotspot", kServer, u"jrockit"};
+    case kJvmTypeServer: return {kServer};
+    case kJvmTypeFavorServer: return {kServer, u"client", u"classic", u"hotspot", kServer, u"jrockit"};
+    default: return {u"client", u"classic", u"hotspot", kServer, u"jrockit"};
   }
 }
 
@@ -40,7 +37,9 @@ std::vector<std::u16string> JvmLibraryCandidates(int32_t jvm_type, PathStyle sty
   return names;
 }
 
-bool IsRuntimeFolder(std::u16string_view folder) { return os::NameExists(std::u16string(folder) + RuntimeMarkerName()); }
+bool IsRuntimeFolder(std::u16string_view folder) {
+  return os::NameExists(std::u16string(folder) + RuntimeMarkerName());
+}
 
 LibraryChoice ChooseJvmLibrary(std::u16string_view folder, int32_t jvm_type) {
   const std::u16string server_library = VariantLibrary(kServer, kNativePathStyle);

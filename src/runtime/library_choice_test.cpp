@@ -40,7 +40,8 @@ TEST(ChooseJvmLibrary, TypesAgainstStagedFolders) {
     for (const auto& [type, variant] : types) {
       const LibraryChoice chosen = ChooseJvmLibrary(folder, type);
       const std::u16string expected = variant.empty() ? u"" : PathText(test::JvmLibraryOf(root.Path(), variant));
-      EXPECT_EQ(chosen.path, expected) << "type " << type << ", first present " << (c.present.empty() ? "-" : c.present[0]);
+      EXPECT_EQ(chosen.path, expected) << "type " << type << ", first present "
+                                       << (c.present.empty() ? "-" : c.present[0]);
       EXPECT_EQ(chosen.server, variant == "server") << "type " << type;
     }
   }
@@ -50,7 +51,8 @@ TEST(ChooseJvmLibrary, UnknownTypesTryTheClientFirst) {
   TempDir root;
   test::StageRuntime(root.Path(), StagedRuntime{false, {"server", "client"}});
   for (int32_t type : {-1, 3, 42}) {
-    EXPECT_EQ(ChooseJvmLibrary(FolderText(root.Path()), type).path, PathText(test::JvmLibraryOf(root.Path(), "client")));
+    EXPECT_EQ(ChooseJvmLibrary(FolderText(root.Path()), type).path,
+              PathText(test::JvmLibraryOf(root.Path(), "client")));
   }
 }
 

@@ -7,8 +7,8 @@
 
 #include "os/handles_win.h"
 #include "os/library.h"
-#include "os/win_ui/system_library_win.h"
 #include "os/win32.h"
+#include "os/win_ui/system_library_win.h"
 
 namespace zev {
 
@@ -21,8 +21,8 @@ class ReadOnlyFileView {
  public:
   explicit ReadOnlyFileView(std::u16string_view path) {
     const std::u16string text(path);
-    file_.Reset(::CreateFileW(os::W(text), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    file_.Reset(::CreateFileW(os::W(text), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                              nullptr));
     LARGE_INTEGER size{};
     if (!file_ || !::GetFileSizeEx(file_.Get(), &size) || size.QuadPart <= 0) return;
     mapping_.Reset(::CreateFileMappingW(file_.Get(), nullptr, PAGE_READONLY, 0, 0, nullptr));

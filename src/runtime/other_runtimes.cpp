@@ -14,7 +14,9 @@ namespace {
 
 constexpr char16_t kSeparator = SeparatorOf(kNativePathStyle);
 
-bool IsSeparator(char16_t c, PathStyle style) { return c == SeparatorOf(style) || (style == PathStyle::kWindows && c == u'/'); }
+bool IsSeparator(char16_t c, PathStyle style) {
+  return c == SeparatorOf(style) || (style == PathStyle::kWindows && c == u'/');
+}
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
@@ -26,7 +28,8 @@ bool IsRoot(std::u16string_view path, PathStyle style) {
 
 // The folder of a path: everything before its last separator (Windows takes '/' for one too).
 std::u16string ParentOf(std::u16string_view path) {
-  const size_t last = kNativePathStyle == PathStyle::kWindows ? path.find_last_of(u"\\/") : path.find_last_of(kSeparator);
+  const size_t last =
+      kNativePathStyle == PathStyle::kWindows ? path.find_last_of(u"\\/") : path.find_last_of(kSeparator);
   return std::u16string(last == std::u16string_view::npos ? std::u16string_view() : path.substr(0, last));
 }
 
@@ -160,7 +163,8 @@ void OtherRuntimeSearch::Consider(const std::u16string& source, const std::u16st
   }
   note.folder = match.folder;
   note.library = match.library.path;
-  if (!considered_.insert(FolderIdentity(match.folder)).second) return Reject(note, CandidateVerdict::kAlreadyConsidered);
+  if (!considered_.insert(FolderIdentity(match.folder)).second)
+    return Reject(note, CandidateVerdict::kAlreadyConsidered);
   note.has_kind = true;
   note.kind = os::NameExists(folder + JdkMarkerName()) ? RuntimeKind::kJdk : RuntimeKind::kJre;
   note.vendor = VendorOfRelease(release);
@@ -201,7 +205,9 @@ void OtherRuntimeSearch::Admit(RuntimeCandidate candidate, RegistrationView view
 
 void NoteSkipped(std::u16string source, std::u16string value, std::u16string why) {
   if (!DiscoveryNotesWanted()) return;
-  NoteSource({.step = DiscoveryStep::kOtherRuntimes, .source = std::move(source), .value = std::move(value),
+  NoteSource({.step = DiscoveryStep::kOtherRuntimes,
+              .source = std::move(source),
+              .value = std::move(value),
               .skipped = std::move(why)});
 }
 
@@ -221,8 +227,7 @@ std::unique_ptr<RuntimeFolderSource> SubfolderSource(std::u16string description,
 }
 
 std::unique_ptr<RuntimeFolderSource> VariableSubfolderSource(const std::u16string& variable,
-                                                             const std::u16string& relative,
-                                                             std::u16string suffix) {
+                                                             const std::u16string& relative, std::u16string suffix) {
   const bool windows = kNativePathStyle == PathStyle::kWindows;
   std::u16string description = (windows ? u"%" + variable + u"%" : u"$" + variable) + kSeparator + relative;
   if (!suffix.empty()) description += kSeparator + std::u16string(u"*") + kSeparator + suffix;
@@ -274,7 +279,9 @@ RuntimeVendor VendorOfRelease(std::string_view release_file, PathStyle style) {
   return ibm ? RuntimeVendor::kIbm : RuntimeVendor::kJavaSoft;
 }
 
-std::u16string JdkMarkerName(PathStyle style) { return style == PathStyle::kWindows ? u"bin\\javac.exe" : u"bin/javac"; }
+std::u16string JdkMarkerName(PathStyle style) {
+  return style == PathStyle::kWindows ? u"bin\\javac.exe" : u"bin/javac";
+}
 
 std::optional<InstalledRuntime> SearchOtherRuntimes(const LauncherSettings& settings,
                                                     const RuntimeFolderSources& native,
@@ -300,7 +307,8 @@ std::optional<InstalledRuntime> SearchOtherRuntimes(const LauncherSettings& sett
   return std::nullopt;
 }
 
-std::optional<InstalledRuntime> FindOtherRuntimeIn(const LauncherSettings& settings, const RuntimeSearchPlaces& places) {
+std::optional<InstalledRuntime> FindOtherRuntimeIn(const LauncherSettings& settings,
+                                                   const RuntimeSearchPlaces& places) {
   if (!settings.search_other_runtimes) return SearchOtherRuntimes(settings, {}, {});
   return SearchOtherRuntimes(settings, OtherRuntimeSources(RegistrationView::kNative, places),
                              [&places] { return OtherRuntimeSources(RegistrationView::kOtherBitness, places); });

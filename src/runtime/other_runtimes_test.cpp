@@ -87,25 +87,68 @@ TEST_P(OtherSearch, FindsTheExpectedRuntime) {
   EXPECT_EQ(found->hand_over, c.hand_over);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    OtherRuntimes, OtherSearch,
-    testing::Values(
-        SearchCase{.name = "HighestVersionWins", .staged = {{"a", "11.0.22"}, {"b", "21.0.2"}, {"c", "17.0.10"}}, .expected = "b"},
-        SearchCase{.name = "PreferredVersionBeatsTheRankedFirst", .staged = {{"a", "21.0.2"}, {"b", "17.0.10"}}, .keys = {.preferred = "17"}, .expected = "b"},
-        SearchCase{.name = "LimitsAreInclusiveAndFilledWith65535", .staged = {{"a", "18"}, {"b", "17.0.10"}, {"c", "10"}}, .keys = {.minimum = "11", .maximum = "17"}, .expected = "b"},
-        SearchCase{.name = "OnlyJreLeavesJdksOut", .staged = {{"jdk", "21", true}, {"jre", "17"}}, .keys = {.jvm_source = "only_JRE"}, .expected = "jre"},
-        SearchCase{.name = "FavorJdkRanksAJdkAboveAHigherJre", .staged = {{"jre", "21"}, {"jdk", "17", true}}, .keys = {.jvm_source = "favor_JDK"}, .expected = "jdk"},
-        SearchCase{.name = "UnknownJvmSourceTakesNothing", .staged = {{"jdk", "21", true}}, .keys = {.jvm_source = "favor_jdk"}, .expected = ""},
-        SearchCase{.name = "FavorServerBeatsAHigherClientOnlyRuntime", .staged = {{"a", "21", false, {"client"}}, {"b", "17", false, {"server"}}}, .keys = {.jvm_type = "favor_server"}, .expected = "b"},
-        SearchCase{.name = "ServerTypeSkipsClientOnlyRuntimes", .staged = {{"a", "21", false, {"client"}}}, .keys = {.jvm_type = "server"}, .expected = ""},
-        SearchCase{.name = "FolderWithoutReleaseFileIsSkipped", .staged = {{"a", ""}, {"b", "1.8.0_392"}}, .expected = "b"},
-        SearchCase{.name = "VersionWithoutDigitsIsSkippedEvenWithoutLimits", .staged = {{"a", "abc"}}, .keys = {.minimum = "any", .maximum = "any"}, .expected = ""},
-        SearchCase{.name = "FolderWithoutJvmLibraryIsSkipped", .staged = {{"a", "21", false, {}}, {"b", "11"}}, .expected = "b"},
-        SearchCase{.name = "ThirtyTwoBitRuntimeWithoutPairProductIsSkipped", .staged = {{"x86", "21", false, {"server"}, true}}, .expected = ""},
-        SearchCase{.name = "ThirtyTwoBitRuntimeGoesToThePairProduct", .staged = {{"x86", "21", false, {"server"}, true}}, .keys = {.pair_product = "tool32"}, .expected = "x86", .hand_over = true},
-        SearchCase{.name = "SixtyFourBitRuntimeWinsOverAHigher32BitOne", .staged = {{"x86", "21", false, {"server"}, true}, {"x64", "11"}}, .keys = {.pair_product = "tool32"}, .expected = "x64"},
-        SearchCase{.name = "ThirtyTwoBitTurnRanksToo", .staged = {{"x86a", "11", false, {"server"}, true}, {"x86b", "17", false, {"server"}, true}}, .keys = {.pair_product = "tool32"}, .expected = "x86b", .hand_over = true}),
-    [](const testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(OtherRuntimes, OtherSearch,
+                         testing::Values(SearchCase{.name = "HighestVersionWins",
+                                                    .staged = {{"a", "11.0.22"}, {"b", "21.0.2"}, {"c", "17.0.10"}},
+                                                    .expected = "b"},
+                                         SearchCase{.name = "PreferredVersionBeatsTheRankedFirst",
+                                                    .staged = {{"a", "21.0.2"}, {"b", "17.0.10"}},
+                                                    .keys = {.preferred = "17"},
+                                                    .expected = "b"},
+                                         SearchCase{.name = "LimitsAreInclusiveAndFilledWith65535",
+                                                    .staged = {{"a", "18"}, {"b", "17.0.10"}, {"c", "10"}},
+                                                    .keys = {.minimum = "11", .maximum = "17"},
+                                                    .expected = "b"},
+                                         SearchCase{.name = "OnlyJreLeavesJdksOut",
+                                                    .staged = {{"jdk", "21", true}, {"jre", "17"}},
+                                                    .keys = {.jvm_source = "only_JRE"},
+                                                    .expected = "jre"},
+                                         SearchCase{.name = "FavorJdkRanksAJdkAboveAHigherJre",
+                                                    .staged = {{"jre", "21"}, {"jdk", "17", true}},
+                                                    .keys = {.jvm_source = "favor_JDK"},
+                                                    .expected = "jdk"},
+                                         SearchCase{.name = "UnknownJvmSourceTakesNothing",
+                                                    .staged = {{"jdk", "21", true}},
+                                                    .keys = {.jvm_source = "favor_jdk"},
+                                                    .expected = ""},
+                                         SearchCase{
+                                             .name = "FavorServerBeatsAHigherClientOnlyRuntime",
+                                             .staged = {{"a", "21", false, {"client"}}, {"b", "17", false, {"server"}}},
+                                             .keys = {.jvm_type = "favor_server"},
+                                             .expected = "b"},
+                                         SearchCase{.name = "ServerTypeSkipsClientOnlyRuntimes",
+                                                    .staged = {{"a", "21", false, {"client"}}},
+                                                    .keys = {.jvm_type = "server"},
+                                                    .expected = ""},
+                                         SearchCase{.name = "FolderWithoutReleaseFileIsSkipped",
+                                                    .staged = {{"a", ""}, {"b", "1.8.0_392"}},
+                                                    .expected = "b"},
+                                         SearchCase{.name = "VersionWithoutDigitsIsSkippedEvenWithoutLimits",
+                                                    .staged = {{"a", "abc"}},
+                                                    .keys = {.minimum = "any", .maximum = "any"},
+                                                    .expected = ""},
+                                         SearchCase{.name = "FolderWithoutJvmLibraryIsSkipped",
+                                                    .staged = {{"a", "21", false, {}}, {"b", "11"}},
+                                                    .expected = "b"},
+                                         SearchCase{.name = "ThirtyTwoBitRuntimeWithoutPairProductIsSkipped",
+                                                    .staged = {{"x86", "21", false, {"server"}, true}},
+                                                    .expected = ""},
+                                         SearchCase{.name = "ThirtyTwoBitRuntimeGoesToThePairProduct",
+                                                    .staged = {{"x86", "21", false, {"server"}, true}},
+                                                    .keys = {.pair_product = "tool32"},
+                                                    .expected = "x86",
+                                                    .hand_over = true},
+                                         SearchCase{.name = "SixtyFourBitRuntimeWinsOverAHigher32BitOne",
+                                                    .staged = {{"x86", "21", false, {"server"}, true}, {"x64", "11"}},
+                                                    .keys = {.pair_product = "tool32"},
+                                                    .expected = "x64"},
+                                         SearchCase{.name = "ThirtyTwoBitTurnRanksToo",
+                                                    .staged = {{"x86a", "11", false, {"server"}, true},
+                                                               {"x86b", "17", false, {"server"}, true}},
+                                                    .keys = {.pair_product = "tool32"},
+                                                    .expected = "x86b",
+                                                    .hand_over = true}),
+                         [](const testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
 
 using OtherSearchTest = StagedFolders;
 
@@ -117,8 +160,8 @@ TEST_F(OtherSearchTest, JavaEightJdkCountsAsItsJreSubfolderWithItsOwnVersionAndA
   test::DiscoveryRecorder notes;
   // The JDK wins only as a JDK: a JRE of a higher version is there too.
   const RuntimeFolderSources native = Places({PathText(root_ / "jdk8"), PathText(root_ / "jre11")});
-  const auto found =
-      SearchOtherRuntimes(test::SettingsFromKeys({.jvm_source = "favor_JDK"}), native, [] { return RuntimeFolderSources{}; });
+  const auto found = SearchOtherRuntimes(test::SettingsFromKeys({.jvm_source = "favor_JDK"}), native,
+                                         [] { return RuntimeFolderSources{}; });
   ASSERT_TRUE(found);
   EXPECT_EQ(found->folder, FolderText(root_ / "jdk8" / "jre"));
   const CandidateNote* note = nullptr;
@@ -189,8 +232,8 @@ TEST_F(OtherSearchTest, TurnedOffLooksAtNothing) {
 TEST(OtherRuntimeConfiguration, SearchOtherRuntimesIsOnUnlessNoInAnyCase) {
   for (const char* value : {"", "no", "No", "NO", "yes", "false", "0", "No "}) {
     test::TempDir folder;
-    test::WriteFile(folder / "tool.ini", std::string("[Java Runtime Environment]\nMain Class=a.B\nSearch Other Runtimes=") +
-                                            value + "\n");
+    test::WriteFile(folder / "tool.ini",
+                    std::string("[Java Runtime Environment]\nMain Class=a.B\nSearch Other Runtimes=") + value + "\n");
     LauncherSettings settings;
     ASSERT_FALSE(ReadLauncherConfigurationFrom(PathText(folder / "tool.ini"), PathText(folder / "tool"), settings));
     // The profile service drops the blank at the end, so "No " is "No" too.
@@ -283,10 +326,8 @@ TEST(MatchRuntimeFolder, ItselfElseItsJreSubfolder) {
     bool core_found;
   };
   const Case cases[] = {
-      {"modern", kJvmTypeAny, "modern", true},
-      {"jdk8", kJvmTypeAny, "jdk8/jre", true},
-      {"clientonly", kJvmTypeServer, "", true},
-      {"empty", kJvmTypeAny, "", false},
+      {"modern", kJvmTypeAny, "modern", true},  {"jdk8", kJvmTypeAny, "jdk8/jre", true},
+      {"clientonly", kJvmTypeServer, "", true}, {"empty", kJvmTypeAny, "", false},
       {"missing", kJvmTypeAny, "", false},
   };
   for (const Case& c : cases) {
@@ -307,7 +348,8 @@ TEST(OtherRuntimePlaces, VariableSubfoldersAndProgramOnASearchPath) {
   test::ScopedEnvironmentVariable home(u"ZEV_TEST_OTHER_HOME", u"\"" + PathText(root.Path()) + kSep + u"\"");
   test::ScopedEnvironmentVariable unset(u"ZEV_TEST_OTHER_UNSET", std::nullopt);
   test::ScopedEnvironmentVariable search(u"ZEV_TEST_OTHER_PATH", PathText(root / "missing") + list_separator +
-                                                                     list_separator + PathText(root / "runtime" / "bin"));
+                                                                     list_separator +
+                                                                     PathText(root / "runtime" / "bin"));
   const std::u16string java = kNativePathStyle == PathStyle::kWindows ? u"java.exe" : u"java";
   struct Case {
     std::unique_ptr<RuntimeFolderSource> source;
@@ -319,7 +361,8 @@ TEST(OtherRuntimePlaces, VariableSubfoldersAndProgramOnASearchPath) {
       {VariableFolderSource(u"ZEV_TEST_OTHER_UNSET"), {}, u"not set"},
       {VariableSubfolderSource(u"ZEV_TEST_OTHER_HOME", u"jdks"), {PathText(root / "jdks" / "jdk-21")}, u""},
       {VariableSubfolderSource(u"ZEV_TEST_OTHER_HOME", u"scoop", u"current"),
-       {PathText(root / "scoop" / "openjdk" / "current")}, u""},
+       {PathText(root / "scoop" / "openjdk" / "current")},
+       u""},
       {VariableSubfolderSource(u"ZEV_TEST_OTHER_HOME", u"absent"), {}, u"no such folder"},
       {VariableSubfolderSource(u"ZEV_TEST_OTHER_UNSET", u"jdks"), {}, u"not set"},
       {SearchPathSource(u"ZEV_TEST_OTHER_PATH", java), {PathText(root / "runtime")}, u""},

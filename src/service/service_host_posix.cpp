@@ -10,8 +10,8 @@
 #include <string>
 
 #include "config/settings_readers.h"
-#include "os/ipc/datagram_posix.h"
 #include "os/environment.h"
+#include "os/ipc/datagram_posix.h"
 #include "os/process_wait.h"
 #include "os/trace.h"
 #include "util/strings.h"

@@ -111,11 +111,8 @@ void OnControl(os::ServiceControl control) {
       os::Trace(u"service: the start ends at once: there is no VM yet");
       if (!os::StartDetachedThread(EndAfterTheAnswer, nullptr)) os::Trace(u"service: the start could not be ended");
       return;
-    case StopAction::kAskProgram:
-      StartStopping();
-      return;
-    case StopAction::kNothing:
-      return;
+    case StopAction::kAskProgram: StartStopping(); return;
+    case StopAction::kNothing: return;
   }
 }
 
@@ -161,8 +158,7 @@ int32_t RunStartAsService(const std::optional<std::u16string>& ini_path, int32_t
   host.stop = ReadServiceStopSettings(*ini_path);
   host.start_returned.Create(true);
   switch (os::RunServiceDispatcher(ServiceMain)) {
-    case os::DispatcherResult::kServed:
-      return AfterTheService();
+    case os::DispatcherResult::kServed: return AfterTheService();
     case os::DispatcherResult::kNotStartedByManager:
       os::Trace(u"service: not started by the service control manager, an ordinary start");
       break;

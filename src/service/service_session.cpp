@@ -49,7 +49,8 @@ StopAction ServiceSession::RequestStop() {
       // Nothing of the program runs yet: the start ends at once, and with it the service
       // (ProgramEnded reports that, once the handler has answered).
       phase_ = Phase::kStopping;
-      Report({.state = ServiceReport::State::kStopPending, .check_point = ++check_point_, .wait_hint_ms = kEndWaitHintMs});
+      Report(
+          {.state = ServiceReport::State::kStopPending, .check_point = ++check_point_, .wait_hint_ms = kEndWaitHintMs});
       return StopAction::kEndStartAtOnce;
     case Phase::kRunning:
       phase_ = Phase::kStopping;
@@ -58,8 +59,7 @@ StopAction ServiceSession::RequestStop() {
               .wait_hint_ms = stop_timeout_seconds_ * 1000});
       return StopAction::kAskProgram;
     case Phase::kStopping:
-    case Phase::kStopped:
-      break;
+    case Phase::kStopped: break;
   }
   return StopAction::kNothing;
 }
@@ -67,7 +67,8 @@ StopAction ServiceSession::RequestStop() {
 bool ServiceSession::StopProgress(uint32_t milliseconds_left) {
   std::lock_guard<std::mutex> guard(lock_);
   if (phase_ != Phase::kStopping) return false;
-  Report({.state = ServiceReport::State::kStopPending, .check_point = ++check_point_, .wait_hint_ms = milliseconds_left});
+  Report(
+      {.state = ServiceReport::State::kStopPending, .check_point = ++check_point_, .wait_hint_ms = milliseconds_left});
   return true;
 }
 

@@ -17,7 +17,7 @@ namespace zev {
 struct ServiceReport {
   enum class State : uint32_t { kStopped = 1, kStartPending = 2, kStopPending = 3, kRunning = 4 };
   State state = State::kStartPending;
-  bool accepts_stop = false;       // stop, shutdown and pre-shutdown
+  bool accepts_stop = false;  // stop, shutdown and pre-shutdown
   uint32_t win32_exit_code = 0;
   uint32_t service_exit_code = 0;  // the program's own code, with kErrorServiceSpecific
   uint32_t check_point = 0;
@@ -27,8 +27,8 @@ struct ServiceReport {
 };
 
 inline constexpr uint32_t kNoError = 0;
-inline constexpr uint32_t kErrorServiceSpecific = 1066;   // ERROR_SERVICE_SPECIFIC_ERROR
-inline constexpr uint32_t kErrorRequestTimeout = 1053;    // ERROR_SERVICE_REQUEST_TIMEOUT
+inline constexpr uint32_t kErrorServiceSpecific = 1066;  // ERROR_SERVICE_SPECIFIC_ERROR
+inline constexpr uint32_t kErrorRequestTimeout = 1053;   // ERROR_SERVICE_REQUEST_TIMEOUT
 // How long each step of the start may take before the next check point, as the manager is
 // told: creating a VM with a large heap, or loading a main class with heavy static
 // initialisers, may take this long.

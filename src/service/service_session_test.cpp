@@ -25,8 +25,8 @@ TEST(StoppedReport, ZeroIsNoErrorAndAnyOtherCodeIsTheServicesOwn) {
     uint32_t win32;
     uint32_t own;
   };
-  for (const Case& c : {Case{0, kNoError, 0}, Case{3, kErrorServiceSpecific, 3}, Case{-1, kErrorServiceSpecific, 0xFFFFFFFF},
-                        Case{143, kErrorServiceSpecific, 143}}) {
+  for (const Case& c : {Case{0, kNoError, 0}, Case{3, kErrorServiceSpecific, 3},
+                        Case{-1, kErrorServiceSpecific, 0xFFFFFFFF}, Case{143, kErrorServiceSpecific, 143}}) {
     const ServiceReport report = StoppedReport(c.code);
     EXPECT_EQ(report.state, State::kStopped) << c.code;
     EXPECT_EQ(report.win32_exit_code, c.win32) << c.code;
@@ -63,7 +63,8 @@ TEST_F(ServiceSessionTest, AStopBeforeTheVmExistsEndsTheStartAndNothingIsReporte
   session_.StartProgress();
   EXPECT_EQ(session_.RequestStop(), StopAction::kEndStartAtOnce);
   ASSERT_EQ(reports_.size(), 2u);
-  EXPECT_EQ(reports_[1], (ServiceReport{.state = State::kStopPending, .check_point = 2, .wait_hint_ms = kEndWaitHintMs}));
+  EXPECT_EQ(reports_[1],
+            (ServiceReport{.state = State::kStopPending, .check_point = 2, .wait_hint_ms = kEndWaitHintMs}));
   session_.StartProgress();
   EXPECT_FALSE(session_.ProgramRunning(kVm));
   EXPECT_EQ(session_.Vm(), nullptr);

@@ -47,14 +47,16 @@ void StartAssembler(const ArchiveAssembly& assembly) {
     return NotStarted(assembly, u"the archive is there already");
   }
   uint32_t error = 0;
-  const std::optional<uint32_t> process = os::StartDetachedProcess(
-      os::DetachedStart{.program = assembly.java, .arguments = assembly.arguments, .lock = &*lock,
-                        .removed_variables = AssemblerRemovedVariables()},
-      error);
+  const std::optional<uint32_t> process =
+      os::StartDetachedProcess(os::DetachedStart{.program = assembly.java,
+                                                 .arguments = assembly.arguments,
+                                                 .lock = &*lock,
+                                                 .removed_variables = AssemblerRemovedVariables()},
+                               error);
   if (!process) {
     lock->RemoveAndRelease();
-    return NotStarted(assembly, os::Quoted(assembly.java) + u" could not be started (error " + ToDecimalUnsigned(error) +
-                                    u")");
+    return NotStarted(assembly,
+                      os::Quoted(assembly.java) + u" could not be started (error " + ToDecimalUnsigned(error) + u")");
   }
   // The assembler holds the lock now; this process lets go of its own hold.
   os::Trace(kTrace, u"assembler started (pid ", *process, u"): ", os::Quoted(assembly.output));

@@ -78,7 +78,8 @@ std::u16string ArchiveKey(const ArchiveKeyInputs& inputs) {
   std::string text = "form " + Utf16ToUtf8(inputs.form) + "\n";
   AddFile(text, "jvm ", inputs.jvm_library);
   for (const KeyedFile& entry : inputs.class_path) AddFile(text, "class path ", entry);
-  for (const std::u16string& option : inputs.archiving_options) text.append("option ").append(Utf16ToUtf8(option)).append("\n");
+  for (const std::u16string& option : inputs.archiving_options)
+    text.append("option ").append(Utf16ToUtf8(option)).append("\n");
   return Hex64(Fnv1a64(text));
 }
 

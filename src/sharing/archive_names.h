@@ -32,7 +32,7 @@ struct KeyedFile {
 
 // Everything an archive depends on.
 struct ArchiveKeyInputs {
-  std::u16string form{};                         // the option form, so a change of form starts afresh
+  std::u16string form{};  // the option form, so a change of form starts afresh
   KeyedFile jvm_library{};
   std::vector<KeyedFile> class_path{};
   std::vector<std::u16string> archiving_options{};

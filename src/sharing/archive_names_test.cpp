@@ -34,7 +34,8 @@ ArchiveKeyInputs SomeInputs() {
   ArchiveKeyInputs inputs;
   inputs.form = u"dynamic archive";
   inputs.jvm_library = {.path = u"/jdk/lib/server/libjvm.so", .size = 100, .modified = 5};
-  inputs.class_path = {{.path = u"/app/a.jar", .size = 10, .modified = 1}, {.path = u"/app/b.jar", .size = 20, .modified = 2}};
+  inputs.class_path = {{.path = u"/app/a.jar", .size = 10, .modified = 1},
+                       {.path = u"/app/b.jar", .size = 20, .modified = 2}};
   inputs.archiving_options = {u"-Djava.class.path=/app/a.jar:/app/b.jar", u"-Xmx1g"};
   return inputs;
 }
@@ -117,8 +118,8 @@ TEST(ArchiveNames, NamesTheLauncherWritesAreItsOwn) {
   EXPECT_EQ(ArchiveFileNameOf(prefix, key, ArchiveKind::kStatic), prefix + key + u".aot");
   const std::u16string temporary = TemporaryFileNameOf(prefix, key, 4294967295u, 15);
   EXPECT_EQ(temporary, prefix + key + u".4294967295-15.tmp");
-  for (const std::u16string& name : {ArchiveFileNameOf(prefix, key, ArchiveKind::kStatic), temporary, temporary + u".config",
-                                     LockFileNameOf(prefix, key)}) {
+  for (const std::u16string& name : {ArchiveFileNameOf(prefix, key, ArchiveKind::kStatic), temporary,
+                                     temporary + u".config", LockFileNameOf(prefix, key)}) {
     EXPECT_TRUE(ParseArchiveFileName(name, prefix).has_value()) << U8(name);
   }
   const auto marker = ParseArchiveFileName(InUseMarkerNameOf(prefix, key, 4294967295u), prefix);

@@ -35,40 +35,43 @@ struct FormOptions {
   std::u16string_view use{};
   std::u16string_view write{};  // none: the VM writes where it reads, or only records
   std::vector<std::u16string_view> write_extra{};
-  std::u16string_view record{};      // the class-list forms: the option naming the list
-  std::u16string_view extension{};   // of the archive's name; none: the kind's
+  std::u16string_view record{};                       // the class-list forms: the option naming the list
+  std::u16string_view extension{};                    // of the archive's name; none: the kind's
   std::vector<std::u16string_view> assembly_extra{};  // the assembler's options after -Xshare:dump
 };
 
 const FormOptions& OptionsOf(SharingForm form) {
-  static const FormOptions kArchiveAtExit{.name = u"dynamic archive", .kind = ArchiveKind::kDynamic,
-                                          .use = u"-XX:SharedArchiveFile=", .write = u"-XX:ArchiveClassesAtExit="};
-  static const FormOptions kAutoCreate{.name = u"auto-created dynamic archive", .kind = ArchiveKind::kDynamic,
-                                       .use = u"-XX:SharedArchiveFile="};
-  static const FormOptions kAotCache{.name = u"ahead-of-time cache", .kind = ArchiveKind::kStatic,
-                                     .use = u"-XX:AOTCache=", .write = u"-XX:AOTCacheOutput=",
+  static const FormOptions kArchiveAtExit{.name = u"dynamic archive",
+                                          .kind = ArchiveKind::kDynamic,
+                                          .use = u"-XX:SharedArchiveFile=",
+                                          .write = u"-XX:ArchiveClassesAtExit="};
+  static const FormOptions kAutoCreate{
+      .name = u"auto-created dynamic archive", .kind = ArchiveKind::kDynamic, .use = u"-XX:SharedArchiveFile="};
+  static const FormOptions kAotCache{.name = u"ahead-of-time cache",
+                                     .kind = ArchiveKind::kStatic,
+                                     .use = u"-XX:AOTCache=",
+                                     .write = u"-XX:AOTCacheOutput=",
                                      .write_extra = {u"-XX:+UnlockDiagnosticVMOptions", u"-XX:-DisplayVMOutput"}};
-  static const FormOptions kClassList{.name = u"class-list archive", .kind = ArchiveKind::kStatic,
-                                      .use = u"-XX:SharedArchiveFile=", .record = u"-XX:DumpLoadedClassList=",
+  static const FormOptions kClassList{.name = u"class-list archive",
+                                      .kind = ArchiveKind::kStatic,
+                                      .use = u"-XX:SharedArchiveFile=",
+                                      .record = u"-XX:DumpLoadedClassList=",
                                       .extension = u".jsa"};
   // From 24 the static archive can hold the classes loaded and linked ahead of time, as
   // the ahead-of-time cache does; recording for the cache itself (-XX:AOTMode=record)
   // costs the program's start a dump of its own at exit.
   static const FormOptions kLinkedClassList{.name = u"class-list archive linked ahead of time",
-                                            .kind = ArchiveKind::kStatic, .use = u"-XX:SharedArchiveFile=",
-                                            .record = u"-XX:DumpLoadedClassList=", .extension = u".jsa",
+                                            .kind = ArchiveKind::kStatic,
+                                            .use = u"-XX:SharedArchiveFile=",
+                                            .record = u"-XX:DumpLoadedClassList=",
+                                            .extension = u".jsa",
                                             .assembly_extra = {u"-XX:+AOTClassLinking"}};
   switch (form) {
-    case SharingForm::kAotCache:
-      return kAotCache;
-    case SharingForm::kAutoCreate:
-      return kAutoCreate;
-    case SharingForm::kClassList:
-      return kClassList;
-    case SharingForm::kLinkedClassList:
-      return kLinkedClassList;
-    default:
-      return kArchiveAtExit;
+    case SharingForm::kAotCache: return kAotCache;
+    case SharingForm::kAutoCreate: return kAutoCreate;
+    case SharingForm::kClassList: return kClassList;
+    case SharingForm::kLinkedClassList: return kLinkedClassList;
+    default: return kArchiveAtExit;
   }
 }
 
@@ -108,8 +111,10 @@ std::optional<ArchiveKeyInputs> KeyInputsOf(const SharingRequest& request, const
   }
   std::optional<std::vector<KeyedFile>> class_path = ClassPathFiles(scan.class_path);
   if (!class_path) return std::nullopt;
-  return ArchiveKeyInputs{.form = std::u16string(form.name), .jvm_library = std::move(*library),
-                          .class_path = std::move(*class_path), .archiving_options = scan.archiving_options};
+  return ArchiveKeyInputs{.form = std::u16string(form.name),
+                          .jvm_library = std::move(*library),
+                          .class_path = std::move(*class_path),
+                          .archiving_options = scan.archiving_options};
 }
 
 // The VM reads option text in the narrow code page: a path that does not survive the
@@ -131,8 +136,11 @@ std::optional<ArchiveSlot> SlotFor(const SharingRequest& request, const FormOpti
               u" cannot be created or is not the user's own");
     return std::nullopt;
   }
-  ArchiveSlot slot{.folder = request.cache_folder, .prefix = ArchivePrefix(request.executable_path),
-                   .key = ArchiveKey(*inputs), .kind = form.kind, .extension = std::u16string(form.extension)};
+  ArchiveSlot slot{.folder = request.cache_folder,
+                   .prefix = ArchivePrefix(request.executable_path),
+                   .key = ArchiveKey(*inputs),
+                   .kind = form.kind,
+                   .extension = std::u16string(form.extension)};
   if (!VmCanOpen(slot.ArchivePath())) {
     os::Trace(kTrace, u"skipped: the VM cannot be given the path ", os::Quoted(slot.ArchivePath()));
     return std::nullopt;
@@ -166,14 +174,12 @@ Existing UnlessUsedByAnAbnormalEnd(const std::u16string& archive, const ArchiveS
 Existing ExistingArchive(const ArchiveSlot& slot) {
   const std::u16string archive = slot.ArchivePath();
   switch (ArchiveStateOf(archive, slot.kind)) {
-    case ArchiveState::kUsable:
-      return UnlessUsedByAnAbnormalEnd(archive, slot);
+    case ArchiveState::kUsable: return UnlessUsedByAnAbnormalEnd(archive, slot);
     case ArchiveState::kBroken:
       if (!RemoveArchive(archive)) return Existing::kSkip;
       os::Trace(kTrace, os::Quoted(archive), u" was damaged, incomplete or not the user's own: it is replaced");
       return Existing::kWrite;
-    case ArchiveState::kMissing:
-      break;
+    case ArchiveState::kMissing: break;
   }
   return Existing::kWrite;
 }
@@ -240,8 +246,11 @@ SharingPlan AutoCreatePlan(const SharingRequest& request, const FormOptions& for
 // the temporary name and the same class path.
 ArchiveAssembly AssemblyOf(const SharingRequest& request, const FormOptions& form, const ArchiveSlot& slot,
                            const OptionScan& scan, const std::u16string& temporary) {
-  ArchiveAssembly assembly{.java = JavaLauncherOf(request.jvm_library_path), .arguments = scan.assembly_options,
-                           .record = temporary + u".config", .output = temporary, .slot = slot};
+  ArchiveAssembly assembly{.java = JavaLauncherOf(request.jvm_library_path),
+                           .arguments = scan.assembly_options,
+                           .record = temporary + u".config",
+                           .output = temporary,
+                           .slot = slot};
   assembly.arguments.emplace_back(u"-Xshare:dump");
   for (std::u16string_view extra : form.assembly_extra) assembly.arguments.emplace_back(extra);
   assembly.arguments.push_back(u"-XX:SharedClassListFile=" + assembly.record);
@@ -273,8 +282,8 @@ SharingPlan ClassListPlan(const SharingRequest& request, const FormOptions& form
   if (!temporary) return {};
   SharingPlan plan{.options = {std::u16string(form.record) + *temporary + u".config"}};
   plan.end.assembly = AssemblyOf(request, form, slot, scan, *temporary);
-  os::Trace(kTrace, u"recording for the archive: ", os::Quoted(plan.end.assembly->record),
-            u"; the assembler writes ", os::Quoted(*temporary), u" after the program");
+  os::Trace(kTrace, u"recording for the archive: ", os::Quoted(plan.end.assembly->record), u"; the assembler writes ",
+            os::Quoted(*temporary), u" after the program");
   return plan;
 }
 
@@ -306,7 +315,7 @@ SharingPlan PlanClassDataSharing(const SharingRequest& request) {
   const FormOptions& options_of_form = OptionsOf(form);
   const std::optional<ArchiveSlot> slot = SlotFor(request, options_of_form, scan);
   if (!slot) return {};
-  SharingPlan plan = IsClassListForm(form)            ? ClassListPlan(request, options_of_form, *slot, scan)
+  SharingPlan plan = IsClassListForm(form)              ? ClassListPlan(request, options_of_form, *slot, scan)
                      : form == SharingForm::kAutoCreate ? AutoCreatePlan(request, options_of_form, *slot)
                                                         : MovedArchivePlan(request, options_of_form, *slot);
   if (!plan.options.empty()) plan.options.push_back(ArchiveLogOption(runtime.feature_version));
@@ -318,10 +327,12 @@ std::vector<std::u16string> ClassDataSharingOptions(const SharingRequest& reques
 }
 
 SharingRequest SharingRequestFor(const std::u16string& executable_path, const LauncherSettings& settings,
-                                 const std::u16string& jvm_library_path,
-                                 const std::vector<std::string>& option_list) {
-  SharingRequest request{.jvm_library_path = jvm_library_path, .cache_root = CacheRoot(),
-                         .executable_path = executable_path, .own_start = true, .service = settings.service};
+                                 const std::u16string& jvm_library_path, const std::vector<std::string>& option_list) {
+  SharingRequest request{.jvm_library_path = jvm_library_path,
+                         .cache_root = CacheRoot(),
+                         .executable_path = executable_path,
+                         .own_start = true,
+                         .service = settings.service};
   AppendWords(request.options, u"JAVA_TOOL_OPTIONS");
   for (const std::string& option : option_list) request.options.push_back(os::FromNarrow(option));
   AppendWords(request.options, u"_JAVA_OPTIONS");

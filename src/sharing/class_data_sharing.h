@@ -47,7 +47,6 @@ std::vector<std::u16string> ClassDataSharingOptions(const SharingRequest& reques
 // assembled list (narrow text, as the VM reads it), the cache folder of the settings'
 // Product Name and Code, whether the application is a service.
 SharingRequest SharingRequestFor(const std::u16string& executable_path, const LauncherSettings& settings,
-                                 const std::u16string& jvm_library_path,
-                                 const std::vector<std::string>& option_list);
+                                 const std::u16string& jvm_library_path, const std::vector<std::string>& option_list);
 
 }  // namespace zev

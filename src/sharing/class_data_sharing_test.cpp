@@ -107,7 +107,7 @@ TEST_F(SharingStep, FirstStartOfEachRuntime) {
     std::string version;
     bool java_launcher = true;
     std::string release{};
-    Texts shape{};  // the options' beginnings; empty: no sharing
+    Texts shape{};          // the options' beginnings; empty: no sharing
     size_t archive_at = 0;  // the option that names the file
     bool reserves = false;
   };
@@ -115,13 +115,15 @@ TEST_F(SharingStep, FirstStartOfEachRuntime) {
       {.version = "1.8.0_402"},
       {.version = "11.0.22"},
       {.version = "17.0.9", .shape = {u"-XX:ArchiveClassesAtExit=", u"-Xlog:cds*=off"}, .reserves = true},
-      {.version = "21.0.1", .shape = {u"-XX:+AutoCreateSharedArchive", u"-XX:SharedArchiveFile=", u"-Xlog:cds*=off"},
+      {.version = "21.0.1",
+       .shape = {u"-XX:+AutoCreateSharedArchive", u"-XX:SharedArchiveFile=", u"-Xlog:cds*=off"},
        .archive_at = 1},
       {.version = "25.0.1",
        .shape = {u"-XX:AOTCacheOutput=", u"-XX:+UnlockDiagnosticVMOptions", u"-XX:-DisplayVMOutput",
                  u"-Xlog:aot*=off,cds*=off"},
        .reserves = true},
-      {.version = "25.0.1", .java_launcher = false,
+      {.version = "25.0.1",
+       .java_launcher = false,
        .shape = {u"-XX:+AutoCreateSharedArchive", u"-XX:SharedArchiveFile=", u"-Xlog:aot*=off,cds*=off"},
        .archive_at = 1},
       {.version = "garbage"},
@@ -160,10 +162,12 @@ TEST_F(SharingStep, OwnStartRecordsAndLeavesTheAssembler) {
   const Case cases[] = {
       {.version = "17.0.9", .options = {u"-XX:DumpLoadedClassList=", u"-Xlog:cds*=off"}},
       {.version = "21.0.1", .options = {u"-XX:DumpLoadedClassList=", u"-Xlog:cds*=off"}},
-      {.version = "25.0.1", .options = {u"-XX:DumpLoadedClassList=", u"-Xlog:aot*=off,cds*=off"},
+      {.version = "25.0.1",
+       .options = {u"-XX:DumpLoadedClassList=", u"-Xlog:aot*=off,cds*=off"},
        .extra_assembly = {u"-XX:+AOTClassLinking"}},
       {.version = "17.0.9", .service = true, .options = {u"-XX:ArchiveClassesAtExit=", u"-Xlog:cds*=off"}},
-      {.version = "25.0.1", .service = true,
+      {.version = "25.0.1",
+       .service = true,
        .options = {u"-XX:AOTCacheOutput=", u"-XX:+UnlockDiagnosticVMOptions", u"-XX:-DisplayVMOutput",
                    u"-Xlog:aot*=off,cds*=off"}},
   };
@@ -177,7 +181,8 @@ TEST_F(SharingStep, OwnStartRecordsAndLeavesTheAssembler) {
     request.service = c.service;
     const SharingPlan plan = PlanClassDataSharing(request);
     ASSERT_EQ(plan.options.size(), c.options.size());
-    for (size_t i = 0; i < c.options.size(); ++i) EXPECT_TRUE(IsOption(plan.options[i], c.options[i])) << U8(plan.options[i]);
+    for (size_t i = 0; i < c.options.size(); ++i)
+      EXPECT_TRUE(IsOption(plan.options[i], c.options[i])) << U8(plan.options[i]);
     EXPECT_EQ(plan.end.in_use_marker, u"");
     EXPECT_EQ(plan.end.assembly.has_value(), !c.service);
     if (!plan.end.assembly) continue;
@@ -332,8 +337,8 @@ TEST_F(SharingStep, AutoCreatedArchiveIsUsedWhereTheVmWroteIt) {
   StageJdk("21.0.1");
   const fs::path archive = ValueOf(Run()[1]);
   WriteArchiveAsTheVmDoes(archive, 21, false);
-  EXPECT_EQ(Run(), (Texts{u"-XX:+AutoCreateSharedArchive", u"-XX:SharedArchiveFile=" + PathText(archive),
-                          u"-Xlog:cds*=off"}));
+  EXPECT_EQ(Run(),
+            (Texts{u"-XX:+AutoCreateSharedArchive", u"-XX:SharedArchiveFile=" + PathText(archive), u"-Xlog:cds*=off"}));
   EXPECT_EQ(CacheFiles(), std::vector<std::string>{archive.filename().string()});
 }
 

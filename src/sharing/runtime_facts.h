@@ -19,11 +19,11 @@ struct RuntimeFacts {
 // the program's own process; the class-list forms only record there, and the runtime's
 // java launcher assembles the archive in a process of its own once the program has ended.
 enum class SharingForm : uint8_t {
-  kNone,           // older or unknown runtimes, other VMs
-  kArchiveAtExit,  // 13 to 18: -XX:ArchiveClassesAtExit, then -XX:SharedArchiveFile
-  kAutoCreate,     // 19 to 24 (and later ones without a java launcher): -XX:+AutoCreateSharedArchive
-  kAotCache,       // 25 and later: -XX:AOTCacheOutput, then -XX:AOTCache
-  kClassList,      // 17 to 23: -XX:DumpLoadedClassList, then java -Xshare:dump with that list
+  kNone,             // older or unknown runtimes, other VMs
+  kArchiveAtExit,    // 13 to 18: -XX:ArchiveClassesAtExit, then -XX:SharedArchiveFile
+  kAutoCreate,       // 19 to 24 (and later ones without a java launcher): -XX:+AutoCreateSharedArchive
+  kAotCache,         // 25 and later: -XX:AOTCacheOutput, then -XX:AOTCache
+  kClassList,        // 17 to 23: -XX:DumpLoadedClassList, then java -Xshare:dump with that list
   kLinkedClassList,  // 24 and later: the same, the classes linked ahead of time (-XX:+AOTClassLinking)
 };
 

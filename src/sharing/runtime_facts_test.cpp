@@ -20,7 +20,8 @@ TEST(RuntimeFacts, FormByReleaseFile) {
       {.release = "JAVA_VERSION=\"11.0.22\"\n", .version = 11},
       {.release = "JAVA_VERSION=\"12\"\n", .version = 12},
       {.release = "JAVA_VERSION=\"13.0.2\"\n", .version = 13, .form = SharingForm::kArchiveAtExit},
-      {.release = "IMPLEMENTOR=\"Debian\"\r\nJAVA_VERSION=\"17.0.9\"\r\n", .version = 17,
+      {.release = "IMPLEMENTOR=\"Debian\"\r\nJAVA_VERSION=\"17.0.9\"\r\n",
+       .version = 17,
        .form = SharingForm::kArchiveAtExit},
       {.release = "JAVA_VERSION=\"18.0.2.1\"\n", .version = 18, .form = SharingForm::kArchiveAtExit},
       {.release = "JAVA_VERSION=\"19\"\n", .version = 19, .form = SharingForm::kAutoCreate},
@@ -41,10 +42,12 @@ TEST(RuntimeFacts, FormByReleaseFile) {
       {.release = "JAVA_VERSION=\"21.0.1\"\nJVM_VARIANT=\"hotspot\"\n", .version = 21, .form = SharingForm::kAutoCreate},
       {.release = "IMPLEMENTOR=\"Eclipse OpenJ9\"\nJAVA_VERSION=\"17.0.9\"\n", .version = 17, .hotspot = false},
       {.release = "IMPLEMENTOR=\"IBM Corporation\"\nJAVA_VERSION=\"21.0.1\"\n", .version = 21, .hotspot = false},
-      {.release = "IMPLEMENTOR=\"International Business Machines Corporation\"\nJAVA_VERSION=\"17\"\n", .version = 17,
+      {.release = "IMPLEMENTOR=\"International Business Machines Corporation\"\nJAVA_VERSION=\"17\"\n",
+       .version = 17,
        .hotspot = false},
       // The variant decides when there is one.
-      {.release = "IMPLEMENTOR=\"IBM Corporation\"\nJVM_VARIANT=\"Hotspot\"\nJAVA_VERSION=\"17\"\n", .version = 17,
+      {.release = "IMPLEMENTOR=\"IBM Corporation\"\nJVM_VARIANT=\"Hotspot\"\nJAVA_VERSION=\"17\"\n",
+       .version = 17,
        .form = SharingForm::kArchiveAtExit},
   };
   for (const Case& c : cases) {

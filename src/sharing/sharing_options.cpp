@@ -12,28 +12,53 @@ namespace {
 // Some make the launcher's options fail VM creation (-XX:+RecordDynamicDumpInfo with
 // -XX:ArchiveClassesAtExit, -XX:SharedClassListFile with -XX:AOTCache), the rest choose
 // an archive or switch sharing off. An options file may hold any of them.
-constexpr std::array<std::u16string_view, 16> kSharingFlags = {
-    u"SharedArchiveFile",  u"ArchiveClassesAtExit", u"AutoCreateSharedArchive", u"AOTCache",
-    u"AOTCacheOutput",     u"AOTMode",              u"AOTConfiguration",        u"RecordDynamicDumpInfo",
-    u"DumpLoadedClassList", u"SharedClassListFile", u"UseSharedSpaces",         u"RequireSharedSpaces",
-    u"DumpSharedSpaces",   u"DynamicDumpSharedSpaces", u"VMOptionsFile",        u"Flags"};
+constexpr std::array<std::u16string_view, 16> kSharingFlags = {u"SharedArchiveFile",       u"ArchiveClassesAtExit",
+                                                               u"AutoCreateSharedArchive", u"AOTCache",
+                                                               u"AOTCacheOutput",          u"AOTMode",
+                                                               u"AOTConfiguration",        u"RecordDynamicDumpInfo",
+                                                               u"DumpLoadedClassList",     u"SharedClassListFile",
+                                                               u"UseSharedSpaces",         u"RequireSharedSpaces",
+                                                               u"DumpSharedSpaces",        u"DynamicDumpSharedSpaces",
+                                                               u"VMOptionsFile",           u"Flags"};
 
 // -XX flags whose change makes an archive unusable: heap size and layout, compressed
 // pointers and object headers.
-constexpr std::array<std::u16string_view, 17> kArchivingFlags = {
-    u"MaxHeapSize",         u"InitialHeapSize",          u"MinHeapSize",          u"MaxRAM",
-    u"MaxRAMPercentage",    u"MinRAMPercentage",         u"InitialRAMPercentage", u"MaxRAMFraction",
-    u"MinRAMFraction",      u"InitialRAMFraction",       u"HeapBaseMinAddress",   u"G1HeapRegionSize",
-    u"ObjectAlignmentInBytes", u"UseCompressedOops",     u"UseCompressedClassPointers",
-    u"CompressedClassSpaceSize", u"UseCompactObjectHeaders"};
+constexpr std::array<std::u16string_view, 17> kArchivingFlags = {u"MaxHeapSize",
+                                                                 u"InitialHeapSize",
+                                                                 u"MinHeapSize",
+                                                                 u"MaxRAM",
+                                                                 u"MaxRAMPercentage",
+                                                                 u"MinRAMPercentage",
+                                                                 u"InitialRAMPercentage",
+                                                                 u"MaxRAMFraction",
+                                                                 u"MinRAMFraction",
+                                                                 u"InitialRAMFraction",
+                                                                 u"HeapBaseMinAddress",
+                                                                 u"G1HeapRegionSize",
+                                                                 u"ObjectAlignmentInBytes",
+                                                                 u"UseCompressedOops",
+                                                                 u"UseCompressedClassPointers",
+                                                                 u"CompressedClassSpaceSize",
+                                                                 u"UseCompactObjectHeaders"};
 
 // Option prefixes whose change makes an archive unusable: heap sizes, the boot and module
 // paths and the module graph, the class path.
-constexpr std::array<std::u16string_view, 16> kArchivingPrefixes = {
-    u"-Xmx",           u"-Xms",          u"-Xmn",           u"-Xbootclasspath",
-    u"--add-modules",  u"--limit-modules", u"--module-path", u"--upgrade-module-path",
-    u"--patch-module", u"--add-exports", u"--add-opens",    u"--add-reads",
-    u"--enable-native-access", u"-Djdk.module.", u"-Djava.class.path=", u"--enable-preview"};
+constexpr std::array<std::u16string_view, 16> kArchivingPrefixes = {u"-Xmx",
+                                                                    u"-Xms",
+                                                                    u"-Xmn",
+                                                                    u"-Xbootclasspath",
+                                                                    u"--add-modules",
+                                                                    u"--limit-modules",
+                                                                    u"--module-path",
+                                                                    u"--upgrade-module-path",
+                                                                    u"--patch-module",
+                                                                    u"--add-exports",
+                                                                    u"--add-opens",
+                                                                    u"--add-reads",
+                                                                    u"--enable-native-access",
+                                                                    u"-Djdk.module.",
+                                                                    u"-Djava.class.path=",
+                                                                    u"--enable-preview"};
 
 constexpr std::u16string_view kClassPathProperty = u"-Djava.class.path=";
 

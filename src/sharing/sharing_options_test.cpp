@@ -57,24 +57,42 @@ TEST(SharingOptions, AssemblyOptionsFitTheArchiveToTheProgramsVm) {
 TEST(SharingOptions, TheLastClassPathCounts) {
   EXPECT_EQ(ScanOptions({u"-Xmx1m"}).class_path, std::nullopt);
   EXPECT_EQ(ScanOptions({u"-Djava.class.path=/a.jar"}).class_path, u"/a.jar");
-  EXPECT_EQ(ScanOptions({u"-Djava.class.path=/a.jar", u"-Djava.class.path=/b.jar:/c.jar"}).class_path, u"/b.jar:/c.jar");
+  EXPECT_EQ(ScanOptions({u"-Djava.class.path=/a.jar", u"-Djava.class.path=/b.jar:/c.jar"}).class_path,
+            u"/b.jar:/c.jar");
   EXPECT_EQ(ScanOptions({u"-Djava.class.path="}).class_path, u"");
 }
 
 TEST(SharingOptions, ArchivingOptionsAreKeptInOrder) {
-  const Texts options = {u"-Djava.class.path=/a.jar", u"-Dapp.home=/x", u"-Xmx512m", u"-Xms64m", u"-Xss2m",
-                         u"-XX:+UseSerialGC", u"-XX:-UseG1GC", u"-XX:+UseZGC", u"-XX:MaxRAMPercentage=50",
-                         u"-XX:-UseCompressedOops", u"-XX:+UseCompressedClassPointers", u"-XX:+UseCompactObjectHeaders",
-                         u"-XX:ObjectAlignmentInBytes=16", u"--add-modules=java.sql", u"--module-path=/mods",
-                         u"--add-opens=java.base/java.lang=ALL-UNNAMED", u"-Djdk.module.addmods=x",
-                         u"-Xbootclasspath/a:/boot.jar", u"-XX:+UseStringDeduplication", u"-verbose:gc",
-                         u"-XX:TieredStopAtLevel=1", u"-ea", u"--enable-preview"};
-  EXPECT_EQ(ScanOptions(options).archiving_options,
-            (Texts{u"-Djava.class.path=/a.jar", u"-Xmx512m", u"-Xms64m", u"-XX:+UseSerialGC", u"-XX:-UseG1GC",
-                   u"-XX:+UseZGC", u"-XX:MaxRAMPercentage=50", u"-XX:-UseCompressedOops",
-                   u"-XX:+UseCompressedClassPointers", u"-XX:+UseCompactObjectHeaders", u"-XX:ObjectAlignmentInBytes=16",
-                   u"--add-modules=java.sql", u"--module-path=/mods", u"--add-opens=java.base/java.lang=ALL-UNNAMED",
-                   u"-Djdk.module.addmods=x", u"-Xbootclasspath/a:/boot.jar", u"--enable-preview"}));
+  const Texts options = {u"-Djava.class.path=/a.jar",
+                         u"-Dapp.home=/x",
+                         u"-Xmx512m",
+                         u"-Xms64m",
+                         u"-Xss2m",
+                         u"-XX:+UseSerialGC",
+                         u"-XX:-UseG1GC",
+                         u"-XX:+UseZGC",
+                         u"-XX:MaxRAMPercentage=50",
+                         u"-XX:-UseCompressedOops",
+                         u"-XX:+UseCompressedClassPointers",
+                         u"-XX:+UseCompactObjectHeaders",
+                         u"-XX:ObjectAlignmentInBytes=16",
+                         u"--add-modules=java.sql",
+                         u"--module-path=/mods",
+                         u"--add-opens=java.base/java.lang=ALL-UNNAMED",
+                         u"-Djdk.module.addmods=x",
+                         u"-Xbootclasspath/a:/boot.jar",
+                         u"-XX:+UseStringDeduplication",
+                         u"-verbose:gc",
+                         u"-XX:TieredStopAtLevel=1",
+                         u"-ea",
+                         u"--enable-preview"};
+  EXPECT_EQ(
+      ScanOptions(options).archiving_options,
+      (Texts{u"-Djava.class.path=/a.jar", u"-Xmx512m", u"-Xms64m", u"-XX:+UseSerialGC", u"-XX:-UseG1GC", u"-XX:+UseZGC",
+             u"-XX:MaxRAMPercentage=50", u"-XX:-UseCompressedOops", u"-XX:+UseCompressedClassPointers",
+             u"-XX:+UseCompactObjectHeaders", u"-XX:ObjectAlignmentInBytes=16", u"--add-modules=java.sql",
+             u"--module-path=/mods", u"--add-opens=java.base/java.lang=ALL-UNNAMED", u"-Djdk.module.addmods=x",
+             u"-Xbootclasspath/a:/boot.jar", u"--enable-preview"}));
 }
 
 TEST(SharingOptions, EnvironmentVariablesSplitAsTheVmSplitsThem) {

@@ -3,8 +3,8 @@
 #endif
 #include "splash/gdiplus_win.h"
 
-#include "os/win_ui/system_function_win.h"
 #include "os/unique_handle.h"
+#include "os/win_ui/system_function_win.h"
 
 // The few entries of the GDI+ flat API the splash needs, declared here: the SDK's C++ headers
 // need the full <windows.h> (no WIN32_LEAN_AND_MEAN) and, with some compilers, the min/max
@@ -39,12 +39,12 @@ const os::SystemFunction<void(WINAPI*)(ULONG_PTR)> GdiplusShutdown{kGdiPlus, "Gd
 const os::SystemFunction<Status(WINAPI*)(const WCHAR*, GpImage**)> GdipCreateBitmapFromFile{
     kGdiPlus, "GdipCreateBitmapFromFile", kGenericError};
 const os::SystemFunction<Status(WINAPI*)(GpImage*, UINT*)> GdipGetImageWidth{kGdiPlus, "GdipGetImageWidth",
-                                                                              kGenericError};
+                                                                             kGenericError};
 const os::SystemFunction<Status(WINAPI*)(GpImage*, UINT*)> GdipGetImageHeight{kGdiPlus, "GdipGetImageHeight",
-                                                                               kGenericError};
+                                                                              kGenericError};
 const os::SystemFunction<Status(WINAPI*)(GpImage*)> GdipDisposeImage{kGdiPlus, "GdipDisposeImage", kGenericError};
 const os::SystemFunction<Status(WINAPI*)(HDC, GpGraphics**)> GdipCreateFromHDC{kGdiPlus, "GdipCreateFromHDC",
-                                                                                kGenericError};
+                                                                               kGenericError};
 const os::SystemFunction<Status(WINAPI*)(GpGraphics*)> GdipDeleteGraphics{kGdiPlus, "GdipDeleteGraphics",
                                                                           kGenericError};
 const os::SystemFunction<Status(WINAPI*)(GpGraphics*, int)> GdipSetInterpolationMode{

@@ -93,9 +93,9 @@ TEST(GdiPlus, WhatIsNoImageLoadsNothing) {
   test::WriteFile(dir / "empty.png", "");
   test::WriteFile(dir / "cut.png", test::EncodeSolidPng(50, 50, Rgba{1, 2, 3, 255}).substr(0, 40));
   const std::u16string long_path = test::PathText(dir.Path()) + u"\\" + std::u16string(1000, u'x') + u".png";
-  for (const std::u16string& path : {test::PathText(dir / "text.png"), test::PathText(dir / "empty.png"),
-                                     test::PathText(dir / "cut.png"), test::PathText(dir / "missing.png"), long_path,
-                                     std::u16string()}) {
+  for (const std::u16string& path :
+       {test::PathText(dir / "text.png"), test::PathText(dir / "empty.png"), test::PathText(dir / "cut.png"),
+        test::PathText(dir / "missing.png"), long_path, std::u16string()}) {
     const GdiPlusImage image(path);
     EXPECT_FALSE(image.Loaded()) << test::U8(path).substr(0, 80);
     EXPECT_EQ(image.Width(), 0);

@@ -1,9 +1,9 @@
 #include "splash/native_splash.h"
 
 #include "os/files/file_system.h"
+#include "os/files/folders.h"
 #include "os/library.h"
 #include "os/text.h"
-#include "os/files/folders.h"
 #include "util/path.h"
 
 namespace zev {

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "util/path.h"
 #include "os/library.h"
 #include "splash/splash.h"
+#include "util/path.h"
 
 namespace zev {
 

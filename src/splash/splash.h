@@ -54,7 +54,7 @@ struct SplashState {
   std::u16string image_setting;   // "Splash Screen", used exactly as written
   std::u16string shadow_setting;  // "Splash Screen Shadow"
   std::unique_ptr<SplashWindow, SplashWindowDeleter> own_window;
-  os::Thread thread;              // runs the own splash window and its message loop
+  os::Thread thread;  // runs the own splash window and its message loop
   NativeSplashCloser native_closer;
 };
 
@@ -76,8 +76,8 @@ bool StartSplashFrom(const std::u16string& ini_path, const std::u16string& jvm_l
 struct SplashPlan {
   enum class Kind { kNone, kNative, kOwnWindow };
   Kind kind = Kind::kNone;
-  std::u16string image;           // "Splash Screen", as written
-  std::u16string native_library;  // kNative: the runtime's splash library
+  std::u16string image;              // "Splash Screen", as written
+  std::u16string native_library;     // kNative: the runtime's splash library
   bool own_window_fallback = false;  // kNative: the own window shows if the library turns out incomplete
 };
 SplashPlan PlanSplash(const SplashSettings& settings, const std::u16string& jvm_library_path);

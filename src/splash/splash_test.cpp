@@ -154,9 +154,10 @@ class SplashChoice : public ::testing::Test {
 
 TEST_F(SplashChoice, NoImageMeansNoSplashWhateverElseIsSet) {
   const std::u16string jvm = StageRuntime("complete");
-  for (const std::string& ini : {std::string("[Display]\nPreffer Native Splash Screen=Yes\nSplash Screen Shadow=true\n"),
-                                 "[Splash Screen]\nDisplay=" + test::U8(Image()) + "\n",
-                                 "[Display+]\nSplash Screen=" + test::U8(Image()) + "\n", std::string()}) {
+  for (const std::string& ini :
+       {std::string("[Display]\nPreffer Native Splash Screen=Yes\nSplash Screen Shadow=true\n"),
+        "[Splash Screen]\nDisplay=" + test::U8(Image()) + "\n", "[Display+]\nSplash Screen=" + test::U8(Image()) + "\n",
+        std::string()}) {
     SplashState splash;
     EXPECT_TRUE(StartSplashFrom(WriteIni(ini), jvm, splash));
     EXPECT_EQ(splash.own_window, nullptr) << ini;

@@ -5,9 +5,9 @@
 
 #include "os/win_ui/dpi_win.h"
 #include "os/win_ui/gdi_win.h"
+#include "splash/splash_window.h"
 #include "text/error_box.h"
 #include "text/messages.h"
-#include "splash/splash_window.h"
 
 namespace zev {
 
@@ -66,7 +66,9 @@ UINT SplashClassStyle(bool shadow) {
   return shadow ? style : style & ~static_cast<UINT>(CS_DROPSHADOW);
 }
 
-os::GdiObject RenderForScreen(const GdiPlusImage& image) { return RenderForScreen(image, image.Width(), image.Height()); }
+os::GdiObject RenderForScreen(const GdiPlusImage& image) {
+  return RenderForScreen(image, image.Width(), image.Height());
+}
 
 os::GdiObject RenderForScreen(const GdiPlusImage& image, int width, int height) {
   if (!image.Loaded()) return {};
@@ -115,7 +117,8 @@ void SplashWindow::FitToDpi(UINT dpi, const RECT* within) {
   image_ = RenderForScreen(*source_, width, height);
   WindowPosition at = CenteredPosition(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), width, height);
   if (within) {
-    const WindowPosition inside = CenteredPosition(within->right - within->left, within->bottom - within->top, width, height);
+    const WindowPosition inside =
+        CenteredPosition(within->right - within->left, within->bottom - within->top, width, height);
     at = {within->left + inside.x, within->top + inside.y};
   }
   ::SetWindowPos(Handle(), nullptr, at.x, at.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);

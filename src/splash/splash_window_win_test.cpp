@@ -4,14 +4,14 @@
 #include <chrono>
 #include <thread>
 
-#include "text/error_box.h"
-#include "text/messages.h"
 #include "splash/splash.h"
 #include "splash/splash_window.h"
 #include "splash/splash_window_win.h"
 #include "support/png_image.h"
 #include "support/test_support.h"
 #include "support/ui_win.h"
+#include "text/error_box.h"
+#include "text/messages.h"
 
 namespace zev {
 namespace {

@@ -21,10 +21,10 @@ struct TextOf {
 using FailureArgument = std::variant<std::u16string, int32_t, TextOf>;
 
 struct Failure {
-  uint16_t id = 0;                          // the string-table template
-  std::vector<FailureArgument> arguments;   // its placeholders' values, in order
-  std::u16string ready_text;                // in place of a template: the text as it is shown
-  std::u16string detail;                    // lines of their own below the text; may be empty
+  uint16_t id = 0;                         // the string-table template
+  std::vector<FailureArgument> arguments;  // its placeholders' values, in order
+  std::u16string ready_text;               // in place of a template: the text as it is shown
+  std::u16string detail;                   // lines of their own below the text; may be empty
 
   Failure() = default;
   explicit Failure(uint16_t message_id, std::vector<FailureArgument> values = {})

@@ -9,8 +9,8 @@
 #include "os/files/file_system.h"
 #include "os/trace.h"
 #include "text/messages.h"
-#include "util/pe_header.h"
 #include "util/path.h"
+#include "util/pe_header.h"
 
 namespace zev {
 
@@ -22,7 +22,7 @@ struct SinkState {
   // Until the process entry chooses: what the target's launcher shows (test programs that
   // raise the launcher's messages in their own process rely on it).
   MessageSink sink = os::RunningProgramSubsystem() == os::ProgramSubsystem::kPosix ? MessageSink::kStandardError
-                                                                                     : MessageSink::kMessageBoxes;
+                                                                                   : MessageSink::kMessageBoxes;
   std::u16string prefix;
   std::u16string event_source;  // kEventLog: the service's name
   std::atomic<bool> told_the_user{false};
@@ -53,7 +53,7 @@ MessageSink MessageSinkOfLauncherFile(std::u16string_view path) {
       PeSubsystem(std::span(reinterpret_cast<const uint8_t*>(start.data()), start.size()));
   if (!subsystem) return MessageSinkFor(os::ProgramSubsystem::kPosix);
   return MessageSinkFor(*subsystem == kPeSubsystemWindowsConsole ? os::ProgramSubsystem::kWindowsConsole
-                                                                  : os::ProgramSubsystem::kWindowsGui);
+                                                                 : os::ProgramSubsystem::kWindowsGui);
 }
 
 void UseMessageSinkOfRunningImage(std::u16string_view module_path) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace zev::test {
 namespace {
 
@@ -25,9 +24,12 @@ TEST(MessageSink, TheConsoleIsHeldOnlyWhenTheLauncherIsAloneInItAfterAMessage) {
   const Case cases[] = {
       {.name = "alone after a message", .holds = true},
       {.name = "no message", .told = false},
-      {.name = "a console shared with cmd.exe", .console = {.input_is_console = true, .error_is_console = true, .processes = 2}},
-      {.name = "standard error redirected", .console = {.input_is_console = true, .error_is_console = false, .processes = 1}},
-      {.name = "standard input redirected", .console = {.input_is_console = false, .error_is_console = true, .processes = 1}},
+      {.name = "a console shared with cmd.exe",
+       .console = {.input_is_console = true, .error_is_console = true, .processes = 2}},
+      {.name = "standard error redirected",
+       .console = {.input_is_console = true, .error_is_console = false, .processes = 1}},
+      {.name = "standard input redirected",
+       .console = {.input_is_console = false, .error_is_console = true, .processes = 1}},
       {.name = "no console at all", .console = {}},
       {.name = "the GUI launcher", .sink = MessageSink::kMessageBoxes},
       {.name = "the Linux launcher", .sink = MessageSink::kStandardError},

@@ -12,8 +12,8 @@ namespace zev {
 
 // Ids of the string table.
 enum StringId : uint16_t {
-  kStrWindowsException = 202,      // "Windows exception: %s (errno = %d).\n"
-  kStrJniException = 203,          // "JNI exception: %s\nReason: %s.\n"
+  kStrWindowsException = 202,  // "Windows exception: %s (errno = %d).\n"
+  kStrJniException = 203,      // "JNI exception: %s\nReason: %s.\n"
   kStrJreNotFoundServer = 206,
   kStrJreNotFound = 207,
   kStrNoModulePath = 208,
@@ -37,33 +37,33 @@ enum StringId : uint16_t {
   kStrReasonMemory = 228,
   kStrReasonExists = 229,
   kStrReasonArguments = 230,
-  kStrPathNotPassable = 232,       // "%s\n\nThe name of this path cannot be passed to the Java runtime: ..."
+  kStrPathNotPassable = 232,  // "%s\n\nThe name of this path cannot be passed to the Java runtime: ..."
   // A runtime fetched on consent: the question, the progress window, the failures.
-  kStrFetchQuestionSized = 233,    // requirement, host, size
-  kStrFetchQuestion = 234,         // requirement, host
+  kStrFetchQuestionSized = 233,  // requirement, host, size
+  kStrFetchQuestion = 234,       // requirement, host
   kStrSizeMegabytes = 235,
   kStrSizeKilobytes = 236,
-  kStrFetchDownloading = 237,      // host
-  kStrFetchBytesOf = 238,          // done, total
+  kStrFetchDownloading = 237,  // host
+  kStrFetchBytesOf = 238,      // done, total
   kStrFetchWaiting = 239,
   kStrFetchUnpacking = 240,
   kStrFetchCancel = 241,
-  kStrFetchNoConnection = 242,     // host
-  kStrFetchHttpStatus = 243,       // host, status
-  kStrFetchRedirect = 244,         // host
-  kStrFetchTooLarge = 245,         // bound
+  kStrFetchNoConnection = 242,  // host
+  kStrFetchHttpStatus = 243,    // host, status
+  kStrFetchRedirect = 244,      // host
+  kStrFetchTooLarge = 245,      // bound
   kStrFetchHashMismatch = 246,
   kStrFetchBadArchive = 247,
-  kStrFetchBadRuntime = 248,       // requirement
+  kStrFetchBadRuntime = 248,  // requirement
   kStrFetchDiskFull = 249,
-  kStrFetchStoreUnusable = 250,    // store folder
+  kStrFetchStoreUnusable = 250,  // store folder
   kStrFetchUnavailable = 251,
-  kStrFetchPromptHint = 252,       // "[y/N]"
-  kStrFetchYesAnswers = 253,       // "y|yes": the answers a terminal prompt takes as Yes
-  kStrPressAnyKey = 254,           // the console launcher's prompt before it closes its window
-  kStrFetchElsewhere = 255,        // archive address, SHA-256: where a console without input may fetch it
-  kStrServicePairRefused = 260,    // a service's runtime needs the paired launcher: register that one as the service
-  kStrServiceStopTimedOut = 261,   // a service's program did not end within the stop timeout
+  kStrFetchPromptHint = 252,      // "[y/N]"
+  kStrFetchYesAnswers = 253,      // "y|yes": the answers a terminal prompt takes as Yes
+  kStrPressAnyKey = 254,          // the console launcher's prompt before it closes its window
+  kStrFetchElsewhere = 255,       // archive address, SHA-256: where a console without input may fetch it
+  kStrServicePairRefused = 260,   // a service's runtime needs the paired launcher: register that one as the service
+  kStrServiceStopTimedOut = 261,  // a service's program did not end within the stop timeout
 };
 
 // The eight languages of the string table and the dialogs, as Windows language ids.

@@ -14,7 +14,8 @@ TEST(FormatTemplate, FillsPlaceholdersInOrder) {
     std::u16string expected;
   };
   const Case cases[] = {
-      {u"Windows exception: %s (errno = %d).\n", {u"failed to get the module path", 5},
+      {u"Windows exception: %s (errno = %d).\n",
+       {u"failed to get the module path", 5},
        u"Windows exception: failed to get the module path (errno = 5).\n"},
       {u"%d", {-2147483647 - 1}, u"-2147483648"},
       {u"%s and %s", {u"a", u""}, u"a and "},
@@ -79,10 +80,18 @@ TEST(StringTable, TableLanguageFor) {
     uint16_t language, table;
   };
   const Case cases[] = {
-      {1031, 1031}, {0x0C07, 1031} /* German (Austria) */, {0x0809, 1033} /* English (UK) */,
-      {0x0814, 1044} /* Norwegian (Nynorsk) */, {0x081D, 1053} /* Swedish (Finland) */,
-      {0x080C, 1036} /* French (Belgium) */, {0x0813, 1043} /* Dutch (Belgium) */,
-      {1030, 1030}, {1035, 1035}, {1041, 1033} /* Japanese */, {0, 1033}, {0x0416, 1033} /* Portuguese */,
+      {1031, 1031},
+      {0x0C07, 1031} /* German (Austria) */,
+      {0x0809, 1033} /* English (UK) */,
+      {0x0814, 1044} /* Norwegian (Nynorsk) */,
+      {0x081D, 1053} /* Swedish (Finland) */,
+      {0x080C, 1036} /* French (Belgium) */,
+      {0x0813, 1043} /* Dutch (Belgium) */,
+      {1030, 1030},
+      {1035, 1035},
+      {1041, 1033} /* Japanese */,
+      {0, 1033},
+      {0x0416, 1033} /* Portuguese */,
   };
   for (const Case& c : cases) EXPECT_EQ(TableLanguageFor(c.language), c.table) << c.language;
 }

@@ -4,8 +4,8 @@
 // Reads the executable's string-table resource in an explicitly chosen language. LoadStringW
 // cannot be told a language, and current Windows versions pick resource languages by the
 // user-interface language rather than by the thread locale.
-#include "text/messages.h"
 #include "os/win32.h"
+#include "text/messages.h"
 
 namespace zev {
 

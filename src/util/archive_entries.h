@@ -19,31 +19,31 @@ struct ArchiveEntry {
   // '/', no "." or empty component, UTF-8.
   std::string path;
   ArchiveEntryKind kind = ArchiveEntryKind::kFile;
-  bool executable = false;   // a file's owner execute bit; every other mode bit is dropped
-  uint64_t size = 0;         // a file's bytes, as the archive declares them
-  std::string link_target;   // a link's target, checked (CheckLinkTarget)
+  bool executable = false;  // a file's owner execute bit; every other mode bit is dropped
+  uint64_t size = 0;        // a file's bytes, as the archive declares them
+  std::string link_target;  // a link's target, checked (CheckLinkTarget)
 };
 
 // How reading an archive ended.
 enum class ArchiveVerdict : uint8_t {
   kComplete,
-  kMalformed,       // not an archive of its kind, cut short, inconsistent
-  kUnsupported,     // encrypted, a compression method other than stored or deflated, a device
-  kUnsafeName,      // absolute, a drive or UNC prefix, "..", a reserved name, a colon, ...
-  kUnsafeLink,      // a link, where links are not wanted, or one that leads outside
+  kMalformed,    // not an archive of its kind, cut short, inconsistent
+  kUnsupported,  // encrypted, a compression method other than stored or deflated, a device
+  kUnsafeName,   // absolute, a drive or UNC prefix, "..", a reserved name, a colon, ...
+  kUnsafeLink,   // a link, where links are not wanted, or one that leads outside
   kTooManyEntries,
-  kTooLarge,        // more bytes than the limit allows, unpacked
-  kCorrupt,         // the data does not match its checksum or its declared size
-  kNotWritten,      // the receiver refused or could not write an entry
+  kTooLarge,    // more bytes than the limit allows, unpacked
+  kCorrupt,     // the data does not match its checksum or its declared size
+  kNotWritten,  // the receiver refused or could not write an entry
 };
 
 // A short English name of the verdict, for the launch trace and the tests.
 std::u16string_view ArchiveVerdictName(ArchiveVerdict verdict);
 
 struct ArchiveLimits {
-  uint64_t max_bytes = 0;        // unpacked bytes of all files together
-  uint32_t max_entries = 0;      // entries of any kind
-  bool links_allowed = false;    // symbolic links (Linux runtimes have a few)
+  uint64_t max_bytes = 0;      // unpacked bytes of all files together
+  uint32_t max_entries = 0;    // entries of any kind
+  bool links_allowed = false;  // symbolic links (Linux runtimes have a few)
 };
 
 // Receives the entries in archive order. A directory or a link is complete with

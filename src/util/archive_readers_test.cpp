@@ -38,7 +38,9 @@ class MemoryBytes : public RandomAccessBytes, public SequentialBytes {
 class Recorder : public ArchiveReceiver {
  public:
   bool BeginEntry(const ArchiveEntry& entry) override {
-    const char kind = entry.kind == ArchiveEntryKind::kFile ? 'f' : entry.kind == ArchiveEntryKind::kDirectory ? 'd' : 'l';
+    const char kind = entry.kind == ArchiveEntryKind::kFile        ? 'f'
+                      : entry.kind == ArchiveEntryKind::kDirectory ? 'd'
+                                                                   : 'l';
     lines.push_back(std::string(1, kind) + " " + entry.path + (entry.executable ? " x" : "") +
                     (entry.kind == ArchiveEntryKind::kLink ? " -> " + entry.link_target : ""));
     return refuse_after < 0 || static_cast<int>(lines.size()) <= refuse_after;
@@ -86,24 +88,32 @@ TEST(ArchiveReaders, HandOverEveryKindOfEntryInOrder) {
     Recorder recorder;
     ASSERT_EQ(Read(format, entries, recorder), ArchiveVerdict::kComplete);
     const std::vector<std::string> expected = {
-        "d jre", "d jre/bin", "f jre/bin/java x #!", "f jre/release <70000 bytes>", "f jre/lib/modules <200000 bytes>",
-        "f jre/lib/libjvm.so ELF", "l jre/legal/LICENSE -> ../lib/libjvm.so", "f jre/" + std::string(120, 'n'),
+        "d jre",
+        "d jre/bin",
+        "f jre/bin/java x #!",
+        "f jre/release <70000 bytes>",
+        "f jre/lib/modules <200000 bytes>",
+        "f jre/lib/libjvm.so ELF",
+        "l jre/legal/LICENSE -> ../lib/libjvm.so",
+        "f jre/" + std::string(120, 'n'),
     };
     EXPECT_EQ(recorder.lines, expected);
   }
 }
 
 TEST(ArchiveReaders, RefuseUnsafeNames) {
-  const char* names[] = {"/etc/passwd", "\\\\server\\share\\x", "C:/Windows/x", "c:x", "jre/../../x", "jre/..",
-                         "..\\x", "CON", "jre/lpt1.txt", "jre/Aux.dll", "jre/com9", "jre/file:stream", "jre/dot.",
-                         "jre/blank ", "jre/bad\x01", "jre/\xff\xfe", "jre/a|b", "jre/" };
+  const char* names[] = {
+      "/etc/passwd", "\\\\server\\share\\x", "C:/Windows/x", "c:x",      "jre/../../x",     "jre/..",   "..\\x",
+      "CON",         "jre/lpt1.txt",         "jre/Aux.dll",  "jre/com9", "jre/file:stream", "jre/dot.", "jre/blank ",
+      "jre/bad\x01", "jre/\xff\xfe",         "jre/a|b",      "jre/"};
   for (const Format format : kFormats) {
     for (const char* name : names) {
       SCOPED_TRACE(std::string(name) + (format == Format::kZip ? " zip" : " tar"));
       Recorder recorder;
       const std::string stored = std::string(name) == "jre/" ? "/" : name;
-      EXPECT_EQ(Read(format, {{.name = "jre/", .kind = SampleEntry::kDirectory}, {.name = stored, .data = "x"}}, recorder),
-                ArchiveVerdict::kUnsafeName);
+      EXPECT_EQ(
+          Read(format, {{.name = "jre/", .kind = SampleEntry::kDirectory}, {.name = stored, .data = "x"}}, recorder),
+          ArchiveVerdict::kUnsafeName);
       EXPECT_EQ(recorder.lines.size(), 1u);  // nothing of the bad entry was handed over
     }
   }
@@ -132,7 +142,8 @@ TEST(ArchiveReaders, RefuseLinksThatLeadOutOrAreNotWanted) {
       // Nothing is written through a link made before.
       {{folder, {.name = "jre/l", .data = "..", .kind = SampleEntry::kLink}, {.name = "jre/l/f", .data = "x"}},
        ArchiveVerdict::kUnsafeLink},
-      {{folder, {.name = "jre/l", .data = "..", .kind = SampleEntry::kLink},
+      {{folder,
+        {.name = "jre/l", .data = "..", .kind = SampleEntry::kLink},
         {.name = "jre/l/", .kind = SampleEntry::kDirectory}},
        ArchiveVerdict::kUnsafeLink},
   };
@@ -140,8 +151,9 @@ TEST(ArchiveReaders, RefuseLinksThatLeadOutOrAreNotWanted) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.entries.back().name + " -> " + c.entries.back().data);
       Recorder recorder;
-      EXPECT_EQ(Read(format, c.entries, recorder, {.max_bytes = 100, .max_entries = 10, .links_allowed = c.links_allowed}),
-                c.verdict);
+      EXPECT_EQ(
+          Read(format, c.entries, recorder, {.max_bytes = 100, .max_entries = 10, .links_allowed = c.links_allowed}),
+          c.verdict);
     }
   }
 }
@@ -153,9 +165,11 @@ TEST(ArchiveReaders, KeepTheirLimits) {
     EXPECT_EQ(Read(format, {folder, {.name = "jre/a"}, {.name = "jre/b"}}, few, {.max_bytes = 10, .max_entries = 2}),
               ArchiveVerdict::kTooManyEntries);
     Recorder big;
-    EXPECT_EQ(Read(format, {folder, {.name = "jre/a", .data = std::string(6, 'a')}, {.name = "jre/b", .data = std::string(6, 'b')}},
-                   big, {.max_bytes = 10, .max_entries = 10}),
-              ArchiveVerdict::kTooLarge);
+    EXPECT_EQ(
+        Read(format,
+             {folder, {.name = "jre/a", .data = std::string(6, 'a')}, {.name = "jre/b", .data = std::string(6, 'b')}},
+             big, {.max_bytes = 10, .max_entries = 10}),
+        ArchiveVerdict::kTooLarge);
     Recorder refused;
     refused.refuse_after = 1;
     EXPECT_EQ(Read(format, {folder, {.name = "jre/a", .data = "a"}}, refused), ArchiveVerdict::kNotWritten);
@@ -175,12 +189,21 @@ TEST(ZipReader, RefusesDataThatDisagreesWithItsDirectory) {
   };
   const Case cases[] = {
       {"crc", [&](std::string& z) { z[central + 16] ^= 1; }, ArchiveVerdict::kCorrupt},
-      {"smaller unpacked size (a bomb's trick)", [&](std::string& z) { z[central + 24] = 10; z[central + 25] = 0; },
+      {"smaller unpacked size (a bomb's trick)",
+       [&](std::string& z) {
+         z[central + 24] = 10;
+         z[central + 25] = 0;
+       },
        ArchiveVerdict::kCorrupt},
       {"larger packed size", [&](std::string& z) { z[central + 21] = 0x7F; }, ArchiveVerdict::kMalformed},
       {"encrypted", [&](std::string& z) { z[central + 8] = 1; }, ArchiveVerdict::kUnsupported},
       {"method 12", [&](std::string& z) { z[central + 10] = 12; }, ArchiveVerdict::kUnsupported},
-      {"deflate data garbled", [&](std::string& z) { z[30 + 1] = static_cast<char>(0xFF); z[30] = 0x07; }, ArchiveVerdict::kCorrupt},
+      {"deflate data garbled",
+       [&](std::string& z) {
+         z[30 + 1] = static_cast<char>(0xFF);
+         z[30] = 0x07;
+       },
+       ArchiveVerdict::kCorrupt},
       {"local header gone", [&](std::string& z) { z[0] = 'X'; }, ArchiveVerdict::kMalformed},
       {"cut short", [&](std::string& z) { z.erase(central / 2, 100); }, ArchiveVerdict::kMalformed},
       {"end record only", [&](std::string& z) { z = z.substr(z.size() - 22); }, ArchiveVerdict::kMalformed},
@@ -206,7 +229,8 @@ TEST(TarReader, RefusesWhatItDoesNotUnpack) {
   bad_checksum[0] = 'b';
   std::string cut_in_the_middle = tar.substr(0, 2048);
   const Case cases[] = {
-      {"gzip cut short", TarGzOf({{.name = "a", .data = std::string(5000, 'a')}}).substr(0, 40), ArchiveVerdict::kMalformed},
+      {"gzip cut short", TarGzOf({{.name = "a", .data = std::string(5000, 'a')}}).substr(0, 40),
+       ArchiveVerdict::kMalformed},
       {"tar cut short", GzipOf(cut_in_the_middle), ArchiveVerdict::kMalformed},
       {"not gzip", std::string(2000, 'x'), ArchiveVerdict::kCorrupt},
       {"empty", "", ArchiveVerdict::kMalformed},

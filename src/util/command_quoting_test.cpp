@@ -21,6 +21,5 @@ TEST(CommandQuoting, PosixWords) {
   EXPECT_EQ(QuotePosixWord(u"$HOME"), u"'$HOME'");
 }
 
-
 }  // namespace
 }  // namespace zev

@@ -209,7 +209,8 @@ std::optional<size_t> FindSection(const Text& ini, std::u16string_view name) {
   name = Trim(name);
   for (size_t i = 0; i < ini.sections.size(); ++i) {
     const Section& section = ini.sections[i];
-    const Range spelled = section.begin == Section::kNoHeader ? Range{0, 0} : *HeaderName(ini, {section.begin, section.end});
+    const Range spelled =
+        section.begin == Section::kNoHeader ? Range{0, 0} : *HeaderName(ini, {section.begin, section.end});
     if (SpellsName(ini, spelled, name)) return i;
   }
   return std::nullopt;
@@ -307,7 +308,8 @@ std::vector<std::u16string> SectionNames(const Text& text) {
   std::vector<std::u16string> names;
   names.reserve(text.sections.size());
   for (const Section& section : text.sections) {
-    if (section.begin != Section::kNoHeader) names.push_back(TextOf(text, *HeaderName(text, {section.begin, section.end})));
+    if (section.begin != Section::kNoHeader)
+      names.push_back(TextOf(text, *HeaderName(text, {section.begin, section.end})));
   }
   return names;
 }

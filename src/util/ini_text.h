@@ -56,9 +56,9 @@ struct Section {
 struct Text {
   std::string bytes;
   Encoding encoding = Encoding::kUtf8;
-  size_t text_end = 0;           // where the last whole unit of text ends
-  std::string first_line_end;    // the bytes of the file's first line end; empty when it has none
-  bool last_line_open = false;   // the last line has no line end
+  size_t text_end = 0;            // where the last whole unit of text ends
+  std::string first_line_end;     // the bytes of the file's first line end; empty when it has none
+  bool last_line_open = false;    // the last line has no line end
   std::vector<Section> sections;  // the unnamed leading section first
   std::vector<Key> keys;          // in file order, each section's together
 };

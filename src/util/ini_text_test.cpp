@@ -25,17 +25,17 @@ TEST(IniText, ValuesAsTheServiceReadsThem) {
   };
   const Case cases[] = {
       {"[S]\nk=v\n", u"S", u"k", "v"},
-      {"[S]\r\nk=v\r\n", u"s", u"K", "v"},                        // ASCII letters folded
+      {"[S]\r\nk=v\r\n", u"s", u"K", "v"},                             // ASCII letters folded
       {"  [ S ] trailing\n \t k \t= \t v w \t\n", u"S", u"k", "v w"},  // blanks trimmed
       {"[S]\nk=\"quoted\"\n", u"S", u"k", "quoted"},
       {"[S]\nk='single'\n", u"S", u"k", "single"},
       {"[S]\nk=\"unmatched'\n", u"S", u"k", "\"unmatched'"},
-      {"[S]\nk=1\nk=2\n[S]\nk=3\n", u"S", u"k", "1"},              // the first of a name wins
-      {"[S]\nk\n", u"S", u"k", std::nullopt},                      // no '=': no value
-      {"[S]\n; k=v\n", u"S", u"; k", "v"},                         // a comment is a key
-      {"k=top\n[S]\n", u"", u"k", "top"},                          // before the first header
-      {"[a]b]\nk=v\n", u"a]b", u"k", "v"},                         // up to the last ']'
-      {"[S]\nk=v", u"S", u"k", "v"},                               // no last line end
+      {"[S]\nk=1\nk=2\n[S]\nk=3\n", u"S", u"k", "1"},  // the first of a name wins
+      {"[S]\nk\n", u"S", u"k", std::nullopt},          // no '=': no value
+      {"[S]\n; k=v\n", u"S", u"; k", "v"},             // a comment is a key
+      {"k=top\n[S]\n", u"", u"k", "top"},              // before the first header
+      {"[a]b]\nk=v\n", u"a]b", u"k", "v"},             // up to the last ']'
+      {"[S]\nk=v", u"S", u"k", "v"},                   // no last line end
       {"[S]\rk=v\r", u"S", u"k", "v"},
       {"[S]\nk=v\n", u"T", u"k", std::nullopt},
       {"[S]\nk=v\n", u"S", u"x", std::nullopt},
@@ -70,8 +70,10 @@ TEST(IniText, ChangesKeepEveryOtherByte) {
       {"", u"S", u"k", u"v", "[S]\nk=v\n"},
       {"k=1\r\n", u"", u"j", u"2", "k=1\r\nj=2\r\n"},
   };
-  for (const Case& c : cases) EXPECT_EQ(ini::WithValue(ini::Parse(c.file), c.section, c.key, c.value), c.changed) << c.file;
-  EXPECT_EQ(ini::WithValue(ini::Parse(Utf16LeWithBom("[S]\r\n")), u"S", u"k", U16("ö")), Utf16LeWithBom("[S]\r\nk=ö\r\n"));
+  for (const Case& c : cases)
+    EXPECT_EQ(ini::WithValue(ini::Parse(c.file), c.section, c.key, c.value), c.changed) << c.file;
+  EXPECT_EQ(ini::WithValue(ini::Parse(Utf16LeWithBom("[S]\r\n")), u"S", u"k", U16("ö")),
+            Utf16LeWithBom("[S]\r\nk=ö\r\n"));
 }
 
 }  // namespace

@@ -74,7 +74,8 @@ std::u16string JavaVersion::Format() const {
 
 bool JavaVersion::IsOpenBound() const {
   const int32_t first = parts[0];
-  return (first == 0 || first == kOpen) && std::all_of(parts.begin(), parts.end(), [first](int32_t p) { return p == first; });
+  return (first == 0 || first == kOpen) &&
+         std::all_of(parts.begin(), parts.end(), [first](int32_t p) { return p == first; });
 }
 
 int32_t FeatureVersionOf(std::u16string_view text) {

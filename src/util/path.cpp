@@ -77,7 +77,9 @@ std::u16string FileNameOf(std::u16string_view path, PathStyle style) {
   return std::u16string(last == std::u16string_view::npos ? path : path.substr(last + 1));
 }
 
-std::u16string AddLongPathPrefix(std::u16string_view path) { return std::u16string(kLongPathPrefix) + std::u16string(path); }
+std::u16string AddLongPathPrefix(std::u16string_view path) {
+  return std::u16string(kLongPathPrefix) + std::u16string(path);
+}
 
 bool IsNetworkPath(std::u16string_view path) {
   return path.size() >= 3 && path[0] == u'\\' && path[1] == u'\\' && path[2] != u'?';

@@ -10,9 +10,9 @@ namespace {
 struct Case {
   PathStyle style;
   std::u16string module;
-  std::u16string folder;                 // LauncherFolderOf
-  std::optional<std::u16string> ini;     // IniPathOf
-  std::optional<std::u16string> working; // WorkingFolderOf
+  std::u16string folder;                  // LauncherFolderOf
+  std::optional<std::u16string> ini;      // IniPathOf
+  std::optional<std::u16string> working;  // WorkingFolderOf
 };
 
 TEST(Paths, DerivedFromTheModulePath) {
@@ -24,7 +24,8 @@ TEST(Paths, DerivedFromTheModulePath) {
       {kWin, u"C:\\Apps\\Tool.d\\tool", u"C:\\Apps\\Tool.d\\", u"C:\\Apps\\Tool.ini", u"C:\\Apps\\Tool.d"},
       {kWin, u"C:\\Apps\\tool", u"C:\\Apps\\", std::nullopt, u"C:\\Apps"},
       {kWin, u"C:\\tool.exe", u"C:\\", u"C:\\tool.ini", u"C:"},
-      {kWin, u"\\\\server\\share\\tool.exe", u"\\\\server\\share\\", u"\\\\server\\share\\tool.ini", u"\\\\server\\share"},
+      {kWin, u"\\\\server\\share\\tool.exe", u"\\\\server\\share\\", u"\\\\server\\share\\tool.ini",
+       u"\\\\server\\share"},
       {kWin, u"\\tool.exe", u"\\", u"\\tool.ini", std::nullopt},
       {kWin, u"\\\\?\\C:\\Apps\\tool.exe", u"\\\\?\\C:\\Apps\\", u"\\\\?\\C:\\Apps\\tool.ini", u"\\\\?\\C:\\Apps"},
       {kPosix, u"/opt/app/tool", u"/opt/app/", u"/opt/app/tool.ini", u"/opt/app"},

@@ -20,7 +20,8 @@ std::vector<uint8_t> Headers(uint16_t magic, uint16_t subsystem, uint32_t pe_at 
   const size_t signature = pe_at, optional_header = signature + 24;
   put(signature, 'P'), put(signature + 1, 'E');
   put(optional_header, static_cast<uint8_t>(magic)), put(optional_header + 1, static_cast<uint8_t>(magic >> 8));
-  put(optional_header + 68, static_cast<uint8_t>(subsystem)), put(optional_header + 69, static_cast<uint8_t>(subsystem >> 8));
+  put(optional_header + 68, static_cast<uint8_t>(subsystem)),
+      put(optional_header + 69, static_cast<uint8_t>(subsystem >> 8));
   return bytes;
 }
 
@@ -40,9 +41,9 @@ TEST(PeHeader, NothingForWhatIsNoImageOrEndsBeforeTheField) {
       {'M', 'Z'},
       elf,
       no_signature,
-      Headers(0x107, 3),                      // a ROM image's magic
+      Headers(0x107, 3),                        // a ROM image's magic
       Headers(0x20b, 3, 0x80, 0x80 + 24 + 69),  // cut inside the field
-      Headers(0x20b, 3, 0xFFFFFFF0u),         // a pointer far beyond the bytes
+      Headers(0x20b, 3, 0xFFFFFFF0u),           // a pointer far beyond the bytes
   };
   for (const std::vector<uint8_t>& bytes : cases) EXPECT_EQ(PeSubsystem(bytes), std::nullopt) << bytes.size();
 }

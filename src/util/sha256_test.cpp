@@ -34,7 +34,8 @@ TEST(Sha256, StandardVectors) {
     // The same message in pieces of every awkward size gives the same digest.
     for (const size_t piece : {size_t{1}, size_t{7}, size_t{63}, size_t{65}}) {
       Sha256 hash;
-      for (size_t at = 0; at < c.message.size(); at += piece) hash.Update(std::string_view(c.message).substr(at, piece));
+      for (size_t at = 0; at < c.message.size(); at += piece)
+        hash.Update(std::string_view(c.message).substr(at, piece));
       EXPECT_EQ(U8(DigestHex(hash.Finish())), c.digest) << piece;
       if (c.message.size() > 100000) break;
     }
@@ -47,7 +48,7 @@ TEST(Sha256, DigestHexRoundTripsAndRefusesAnythingElse) {
   ASSERT_TRUE(parsed);
   EXPECT_EQ(*parsed, Sha256Of("abc"));
   for (const std::u16string& bad : {std::u16string(), hex.substr(1), hex + u"0", u" " + hex.substr(1),
-                                   hex.substr(0, 63) + u"g", u"sha256:" + hex}) {
+                                    hex.substr(0, 63) + u"g", u"sha256:" + hex}) {
     EXPECT_FALSE(ParseDigestHex(bad)) << U8(bad);
   }
 }

@@ -2,8 +2,7 @@
 
 namespace zev {
 
-void SplitString(std::u16string_view text, std::u16string_view delimiter,
-                 std::vector<std::u16string>& pieces) {
+void SplitString(std::u16string_view text, std::u16string_view delimiter, std::vector<std::u16string>& pieces) {
   pieces.clear();
   if (delimiter.empty()) {
     if (!text.empty()) pieces.emplace_back(text);

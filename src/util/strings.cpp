@@ -24,9 +24,7 @@ bool EndsWith(std::u16string_view text, std::u16string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
-bool Contains(std::u16string_view text, char16_t unit) {
-  return text.find(unit) != std::u16string_view::npos;
-}
+bool Contains(std::u16string_view text, char16_t unit) { return text.find(unit) != std::u16string_view::npos; }
 
 std::u16string ReplaceAll(std::u16string text, char16_t from, char16_t to) {
   for (char16_t& c : text) {

@@ -102,7 +102,9 @@ std::string TextField(const uint8_t* field, size_t size) {
   return std::string(text, std::find(text, text + size, '\0'));
 }
 
-bool IsZeroBlock(const uint8_t* block) { return std::all_of(block, block + kBlock, [](uint8_t b) { return b == 0; }); }
+bool IsZeroBlock(const uint8_t* block) {
+  return std::all_of(block, block + kBlock, [](uint8_t b) { return b == 0; });
+}
 
 // The header's checksum: the sum of its bytes with the checksum field taken as blanks.
 bool ChecksumMatches(const uint8_t* block) {
@@ -161,7 +163,9 @@ class TarReading {
   ArchiveVerdict ReadMetadata(uint64_t size, std::string& text);
   ArchiveVerdict Deliver(ArchiveEntry& entry, const std::string& name, uint64_t size);
   ArchiveVerdict CopyData(uint64_t size, bool to_receiver);
-  ArchiveVerdict ReadFailure() const { return stream_.corrupt() ? ArchiveVerdict::kCorrupt : ArchiveVerdict::kMalformed; }
+  ArchiveVerdict ReadFailure() const {
+    return stream_.corrupt() ? ArchiveVerdict::kCorrupt : ArchiveVerdict::kMalformed;
+  }
 
   GzipStream stream_;
   ArchiveEntryGate gate_;
@@ -232,7 +236,9 @@ ArchiveVerdict TarReading::Entry(const uint8_t* header) {
   ArchiveEntry entry;
   entry.executable = (NumberField(header + 100, 8).value_or(0) & 0100) != 0;
   switch (type) {
-    case '0': case '\0': case '7': entry.kind = ArchiveEntryKind::kFile; break;
+    case '0':
+    case '\0':
+    case '7': entry.kind = ArchiveEntryKind::kFile; break;
     case '5': entry.kind = ArchiveEntryKind::kDirectory; break;
     case '2':
       entry.kind = ArchiveEntryKind::kLink;

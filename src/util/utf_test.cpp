@@ -51,7 +51,7 @@ TEST(Utf8ToUtf16, EveryByteStringRoundTrips) {
 
 TEST(Utf16ToUtf8, LoneSurrogatesThatStandForNoByteBecomeTheReplacement) {
   EXPECT_EQ(Utf16ToUtf8(u"\xD800"), "\xEF\xBF\xBD");
-  EXPECT_EQ(Utf16ToUtf8(u"a\xDC41z"), "a\xEF\xBF\xBDz");    // below the bytes' range
+  EXPECT_EQ(Utf16ToUtf8(u"a\xDC41z"), "a\xEF\xBF\xBDz");        // below the bytes' range
   EXPECT_EQ(Utf16ToUtf8(u"\xD83D\xDE00"), "\xF0\x9F\x98\x80");  // a pair is one character
   EXPECT_EQ(Utf16ToUtf8(u"\xD83D\xDCE9"), "\xF0\x9F\x93\xA9");  // even when its low half is in the bytes' range
 }

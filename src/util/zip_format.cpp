@@ -7,7 +7,8 @@ namespace zev::zip {
 std::optional<size_t> FindEndRecord(std::span<const uint8_t> bytes) {
   if (bytes.size() < kEndRecordSize) return std::nullopt;
   const auto u32 = [&bytes](size_t at) {
-    return uint32_t{bytes[at]} | uint32_t{bytes[at + 1]} << 8 | uint32_t{bytes[at + 2]} << 16 | uint32_t{bytes[at + 3]} << 24;
+    return uint32_t{bytes[at]} | uint32_t{bytes[at + 1]} << 8 | uint32_t{bytes[at + 2]} << 16 |
+           uint32_t{bytes[at + 3]} << 24;
   };
   const size_t lowest = bytes.size() - kEndRecordSize - std::min(bytes.size() - kEndRecordSize, kLongestComment);
   for (size_t at = bytes.size() - kEndRecordSize + 1; at-- > lowest;) {

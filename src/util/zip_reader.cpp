@@ -117,8 +117,7 @@ bool ZipReading::ApplyZip64Extra(const std::vector<uint8_t>& extra, CentralEntry
 
 ArchiveVerdict ZipReading::ReadCentralEntry(uint64_t& at, uint64_t end, CentralEntry& entry) {
   uint8_t header[kCentralHeaderSize];
-  if (end - at < kCentralHeaderSize || !archive_.ReadAt(at, header, sizeof header) ||
-      U32At(header) != kCentralHeader) {
+  if (end - at < kCentralHeaderSize || !archive_.ReadAt(at, header, sizeof header) || U32At(header) != kCentralHeader) {
     return ArchiveVerdict::kMalformed;
   }
   const size_t name_size = U16At(header + 28), extra_size = U16At(header + 30), comment_size = U16At(header + 32);
@@ -194,7 +193,8 @@ ArchiveVerdict ZipReading::Stream(const CentralEntry& central, uint64_t data_at,
       return ArchiveVerdict::kNotWritten;
     }
   }
-  return produced_total == central.unpacked && crc == central.crc ? ArchiveVerdict::kComplete : ArchiveVerdict::kCorrupt;
+  return produced_total == central.unpacked && crc == central.crc ? ArchiveVerdict::kComplete
+                                                                  : ArchiveVerdict::kCorrupt;
 }
 
 ArchiveVerdict ZipReading::Unpack(const CentralEntry& central) {

@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
   JNIEnv* env = NULL;
   if (create(&vm, (void**)&env, &arguments) != JNI_OK) return 4;
   jclass main_class = (*env)->FindClass(env, argv[2]);
-  jmethodID main_method = main_class ? (*env)->GetStaticMethodID(env, main_class, "main", "([Ljava/lang/String;)V") : NULL;
+  jmethodID main_method =
+      main_class ? (*env)->GetStaticMethodID(env, main_class, "main", "([Ljava/lang/String;)V") : NULL;
   jclass string_class = (*env)->FindClass(env, "java/lang/String");
   jobjectArray no_arguments = string_class ? (*env)->NewObjectArray(env, 0, string_class, NULL) : NULL;
   if (main_method == NULL || no_arguments == NULL) {

@@ -21,7 +21,8 @@ std::string WithoutCarriageReturns(std::string text) {
 TEST(CompanionCommandsE2E, VersionAndHelp) {
   std::string versions[2];
   int i = 0;
-  for (const auto& [program, name] : {std::pair{InspectorBinary(), "zevlaunch-inspect"}, std::pair{BrandBinary(), "zevlaunch-brand"}}) {
+  for (const auto& [program, name] :
+       {std::pair{InspectorBinary(), "zevlaunch-inspect"}, std::pair{BrandBinary(), "zevlaunch-brand"}}) {
     SCOPED_TRACE(name);
     const InspectorResult version = RunConsoleProgram(program, {"--version"});
     EXPECT_EQ(version.exit_code, 0u);
@@ -38,9 +39,12 @@ TEST(CompanionCommandsE2E, VersionAndHelp) {
 
 TEST(CompanionCommandsE2E, WithJsonAUsageErrorIsStillJson) {
   const TempDir folder;
-  for (const std::vector<std::string>& wrong : std::vector<std::vector<std::string>>{
-           {"--json"}, {"--json", "--bogus"}, {"--bogus", "--json", "x"}, {"--json", (folder / "missing").string()},
-           {"--json", folder.Path().string()}}) {
+  for (const std::vector<std::string>& wrong :
+       std::vector<std::vector<std::string>>{{"--json"},
+                                             {"--json", "--bogus"},
+                                             {"--bogus", "--json", "x"},
+                                             {"--json", (folder / "missing").string()},
+                                             {"--json", folder.Path().string()}}) {
     SCOPED_TRACE(testing::PrintToString(wrong));
     const InspectorResult result = RunInspector(wrong);
     EXPECT_EQ(result.exit_code, 2u);

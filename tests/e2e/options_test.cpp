@@ -30,7 +30,7 @@ std::string Native(const std::string& text) {
   };
   std::string native;
   for (const char c : text) {
-    native += c == '~' ? std::string(windows ? "C:\\" : "/")
+    native += c == '~'   ? std::string(windows ? "C:\\" : "/")
               : c == '/' ? std::string(1, Target().separator)
               : c == '|' ? std::string(1, Target().list_separator)
                          : std::string(1, c);

@@ -55,11 +55,13 @@ TEST(ServiceInspectE2E, AServiceNamesItsStopRequestAndOnWindowsWhatItLacks) {
     EXPECT_EQ(result.exit_code, 0u) << result.out << result.err;
     EXPECT_EQ(JsonString(result.out, "stop_form"), c.stop_form) << result.out;
     EXPECT_NE(JsonString(result.out, "stop_request").find(c.stop_request), std::string::npos) << result.out;
-    EXPECT_EQ(result.out.find("returning void: a stop request under the service control manager calls System.exit(0)") !=
-                  std::string::npos,
-              c.stop_form == "none")
+    EXPECT_EQ(
+        result.out.find("returning void: a stop request under the service control manager calls System.exit(0)") !=
+            std::string::npos,
+        c.stop_form == "none")
         << result.out;
-    for (const char* lack : {"a service starts in the system folder", "without an output file", "without an error file"}) {
+    for (const char* lack :
+         {"a service starts in the system folder", "without an output file", "without an error file"}) {
       EXPECT_EQ(result.out.find(lack) != std::string::npos, kWindows && c.lacks) << lack << "\n" << result.out;
     }
   }

@@ -66,15 +66,15 @@ TEST(SingleInstanceE2E, ArgumentsArriveAsTheBlockCarriesThem) {
     int32_t code = -5;
   };
   const Case cases[] = {
-      {.sent = {}, .recorded = "secondary []"},                    // one empty string
-      {.sent = {"a", "", "b"}, .recorded = "secondary [a]"},       // an empty argument ends the list
-      {.sent = {"", "b"}, .recorded = "secondary [] [b]"},         // unless it is the first
+      {.sent = {}, .recorded = "secondary []"},               // one empty string
+      {.sent = {"a", "", "b"}, .recorded = "secondary [a]"},  // an empty argument ends the list
+      {.sent = {"", "b"}, .recorded = "secondary [] [b]"},    // unless it is the first
       {.sent = {"two words", umlauts + check}, .recorded = "secondary [two words] [" + umlauts + check + "]"},
       {.sent = {"two words", umlauts + " " + check + " " + smiley},
        .recorded = "secondary [two words] [" + umlauts + " " + check + " " + smiley + "]"},
-      {.sent = {x518}, .recorded = "secondary [" + x518 + "]"},  // exactly 1040 bytes
-      {.sent = {x519}, .recorded = "", .code = -1},               // 1042 bytes: refused
-      {.sent = {"-105"}, .recorded = "secondary [-105]"},         // -105 + 100
+      {.sent = {x518}, .recorded = "secondary [" + x518 + "]"},         // exactly 1040 bytes
+      {.sent = {x519}, .recorded = "", .code = -1},                     // 1042 bytes: refused
+      {.sent = {"-105"}, .recorded = "secondary [-105]"},               // -105 + 100
       {.sent = {"throw"}, .recorded = "secondary [throw]", .code = 0},  // the int form's result after an exception
   };
   InstanceApp app("instance.IntForm");
@@ -110,9 +110,9 @@ TEST(SingleInstanceE2E, LaterStartsOfALauncherThatHandsOverReachThePairedProgram
   fs::copy_file(launcher.Executable(), launcher.Folder() / pair);
   fs::copy_file(launcher.Ini(), launcher.Folder() / "tool32.ini");
   StageRuntime(launcher.Root() / "other", StagedRuntime{true, {"server"}, OtherBitnessLibrary()});
-  launcher.WriteIni("[Java Runtime Environment]\nMain Class=instance.IntForm\nJRE Path=" +
-                    (launcher.Root() / "other").string() + "\n[Application]\n" + kSingleInstanceOn +
-                    "\nPair Product=" + pair + "\nPair Return Code=Yes\n");
+  launcher.WriteIni(
+      "[Java Runtime Environment]\nMain Class=instance.IntForm\nJRE Path=" + (launcher.Root() / "other").string() +
+      "\n[Application]\n" + kSingleInstanceOn + "\nPair Product=" + pair + "\nPair Return Code=Yes\n");
   app.StartFirst();
   const LaunchResult later = app.RunLater({"7"});
   EXPECT_FALSE(later.timed_out) << "the later start waited for the application to end";
@@ -179,7 +179,8 @@ TEST(SingleInstanceE2E, LaterInstanceDuringTheRuntimeStartIsAnsweredAfterMainBeg
   ASSERT_TRUE(app.BlockExists());
   EXPECT_FALSE(app.HasLine("runtime started"));
   EXPECT_EQ(app.RunLater({"early"}).exit_code, ExitCode(-5));
-  EXPECT_EQ(app.Lines(), (std::vector<std::string>{"runtime started", "main [first]", "secondary [early]", "returned -5"}));
+  EXPECT_EQ(app.Lines(),
+            (std::vector<std::string>{"runtime started", "main [first]", "secondary [early]", "returned -5"}));
 }
 
 TEST(SingleInstanceE2E, StormOfOneHundredLaterInstances) {
@@ -201,7 +202,8 @@ TEST(SingleInstanceE2E, StormOfOneHundredLaterInstances) {
     if (line.rfind("secondary ", 0) == 0) calls.insert(line);
   }
   std::multiset<std::string> expected;
-  for (int i = 0; i < kLater; ++i) expected.insert("secondary [" + std::to_string(i) + "] [storm " + std::to_string(i) + "]");
+  for (int i = 0; i < kLater; ++i)
+    expected.insert("secondary [" + std::to_string(i) + "] [storm " + std::to_string(i) + "]");
   EXPECT_EQ(calls, expected);
   std::cout << "storm: " << kLater << " later instances in " << took.count() << " ms\n";
   RecordProperty("storm_ms", static_cast<int>(took.count()));

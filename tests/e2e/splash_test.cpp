@@ -20,14 +20,16 @@ TEST(SplashE2E, NoSplashArgumentKeepsTheSplashAwayAndReachesTheProgram) {
     bool splash = false;
   };
   // Another capitalisation is just an argument.
-  const Case cases[] = {{.argument = "-nosplash"}, {.argument = "/nosplash"}, {.argument = "-NoSplash", .splash = true}};
+  const Case cases[] = {
+      {.argument = "-nosplash"}, {.argument = "/nosplash"}, {.argument = "-NoSplash", .splash = true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.argument);
     const SplashApp splash;
     splash.DisplayThroughTheRuntime();
     const LaunchResult result = splash.Run({c.argument});
     EXPECT_EQ(result.exit_code, 0u) << result.err;
-    EXPECT_EQ(splash.Seen(result), (c.splash ? splash.Present() : SplashApp::Absent()) + "argument [" + c.argument + "]\n")
+    EXPECT_EQ(splash.Seen(result),
+              (c.splash ? splash.Present() : SplashApp::Absent()) + "argument [" + c.argument + "]\n")
         << result.err << splash.Java().Record();
   }
 }
@@ -63,7 +65,8 @@ TEST(SplashE2E, BadImagesStillStartTheProgram) {
     EXPECT_FALSE(result.timed_out);
     EXPECT_EQ(result.exit_code, 0u) << result.err;
     const std::string seen = splash.Seen(result);
-    EXPECT_EQ(seen.rfind("splash ", 0), 0u) << "the program did not run\n" << seen << result.err << splash.Java().Record();
+    EXPECT_EQ(seen.rfind("splash ", 0), 0u) << "the program did not run\n"
+                                            << seen << result.err << splash.Java().Record();
     std::printf("%s: %s in %lld s\n", image.substr(image.size() > 40 ? image.size() - 40 : 0).c_str(),
                 seen.substr(0, seen.find('\n')).c_str(), static_cast<long long>(seconds.count()));
   }

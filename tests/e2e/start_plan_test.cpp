@@ -33,7 +33,7 @@ struct Row {
   std::string application_lines{};
   Extra extra = Extra::kNone;
   std::string standin_variant = "full";  // Windows: the stand-in JVM library
-  std::string outcome;  // the inspector's verdict, which the launcher bears out
+  std::string outcome;                   // the inspector's verdict, which the launcher bears out
 };
 
 // The staged INI with each key's line replaced by the row's value, or removed.
@@ -108,8 +108,8 @@ void ExpectParity(const Row& row, const StagedLauncher& launcher, const LaunchOp
   const std::string& json = inspected.out;
   EXPECT_EQ(JsonString(json, "outcome"), row.outcome) << json;
   const bool launcher_went_ahead = launched.exit_code != ExitCode(-1);
-  EXPECT_EQ(inspected.exit_code, launcher_went_ahead ? 0u : 1u)
-      << "launcher ended with " << launched.exit_code << "\n" << launched.AllTexts() << json;
+  EXPECT_EQ(inspected.exit_code, launcher_went_ahead ? 0u : 1u) << "launcher ended with " << launched.exit_code << "\n"
+                                                                << launched.AllTexts() << json;
   const std::vector<std::string> messages = JsonStrings(json, "messages");
   if (row.outcome == "dialog") {
     // The dialog states the requirement; on Linux it is written out in its place.
@@ -127,35 +127,51 @@ TEST(StartPlanE2E, TheInspectorSaysWhatTheLauncherDoes) {
       {.name = "a launch", .outcome = "launch"},
       {.name = "no main class", .keys = {{"Main Class", std::nullopt}}, .outcome = "failure"},
       // The start goes on after the message; the VM looks in the working folder then.
-      {.name = "no class path", .keys = {{"Class Path", std::nullopt}}, .extra = Extra::kClassFilesInWorkingFolder,
+      {.name = "no class path",
+       .keys = {{"Class Path", std::nullopt}},
+       .extra = Extra::kClassFilesInWorkingFolder,
        .outcome = "launch"},
-      {.name = "a class path entry that matches nothing", .keys = {{"Class Path", "missing" + sep + "*.jar"}},
-       .extra = Extra::kClassFilesInWorkingFolder, .outcome = "launch"},
+      {.name = "a class path entry that matches nothing",
+       .keys = {{"Class Path", "missing" + sep + "*.jar"}},
+       .extra = Extra::kClassFilesInWorkingFolder,
+       .outcome = "launch"},
       // The search goes on: to the machine's runtimes where there are some, else the dialog.
-      {.name = "a missing runtime", .keys = {{"JRE Path", "$ROOT" + sep + "gone"}},
+      {.name = "a missing runtime",
+       .keys = {{"JRE Path", "$ROOT" + sep + "gone"}},
        .outcome = Target().runtime_installed ? "launch" : "dialog"},
-      {.name = "no runtime qualifies: the dialog", .keys = {{"JRE Path", std::nullopt}, {"Minimum Version", "99"}},
+      {.name = "no runtime qualifies: the dialog",
+       .keys = {{"JRE Path", std::nullopt}, {"Minimum Version", "99"}},
        .outcome = "dialog"},
-      {.name = "a runtime beside the launcher", .keys = {{"JRE Path", std::nullopt}}, .extra = Extra::kRuntimeBeside,
+      {.name = "a runtime beside the launcher",
+       .keys = {{"JRE Path", std::nullopt}},
+       .extra = Extra::kRuntimeBeside,
        .outcome = "launch"},
-      {.name = "a hand-over", .keys = {{"JRE Path", "$ROOT" + sep + "other"}},
-       .application_lines = "Pair Product=tool32" + Target().executable_suffix, .extra = Extra::kOtherBitnessRuntime,
+      {.name = "a hand-over",
+       .keys = {{"JRE Path", "$ROOT" + sep + "other"}},
+       .application_lines = "Pair Product=tool32" + Target().executable_suffix,
+       .extra = Extra::kOtherBitnessRuntime,
        .outcome = "hand-over"},
-      {.name = "a runtime of the other bitness and no paired launcher", .keys = {{"JRE Path", "$ROOT" + sep + "other"}},
-       .extra = Extra::kOtherBitnessRuntime, .outcome = "failure"},
+      {.name = "a runtime of the other bitness and no paired launcher",
+       .keys = {{"JRE Path", "$ROOT" + sep + "other"}},
+       .extra = Extra::kOtherBitnessRuntime,
+       .outcome = "failure"},
       {.name = "a JVM library without its JNI entry",
        .keys = Target().windows ? std::map<std::string, std::optional<std::string>>{}
                                 : std::map<std::string, std::optional<std::string>>{{"JRE Path", "$ROOT/broken"}},
-       .extra = Extra::kNoCreateVmRuntime, .standin_variant = "no_create_vm", .outcome = "failure"},
+       .extra = Extra::kNoCreateVmRuntime,
+       .standin_variant = "no_create_vm",
+       .outcome = "failure"},
       // Started outside the service control manager; single instance never applies to one.
       {.name = "a service", .application_lines = "Application Type=service\nSingle Instance=yes", .outcome = "launch"},
       // Checked with the options, before any VM.
-      {.name = "a main jar that is not there", .keys = {{"Main Class", std::nullopt}, {"Main Jar", "missing.jar"}},
+      {.name = "a main jar that is not there",
+       .keys = {{"Main Class", std::nullopt}, {"Main Jar", "missing.jar"}},
        .outcome = "failure"},
   };
   for (const Row& row : rows) {
-    const JavaLauncher java(
-        {.main_class = "zevtest.Hello", .application_lines = row.application_lines, .standin_variant = row.standin_variant});
+    const JavaLauncher java({.main_class = "zevtest.Hello",
+                             .application_lines = row.application_lines,
+                             .standin_variant = row.standin_variant});
     // The key the row changes is in the staged INI, so that it can be edited.
     std::string ini = ReadFile(java.Launcher().Ini());
     for (const char* key : {"Minimum Version", "Main Jar"}) {
@@ -187,10 +203,9 @@ TEST(StartPlanE2E, TheLauncherPathIsTakenAsTheLauncherTakesItsOwn) {
   const fs::path executable = app.Launcher().Executable();
   const fs::path folder = executable.parent_path();
   fs::create_directories(folder / "sub");
-  std::vector<std::string> forms = {executable.filename().string(),
-                                    std::string(".") + Target().separator + executable.filename().string(),
-                                    "sub" + std::string(1, Target().separator) + ".." + Target().separator +
-                                        executable.filename().string()};
+  std::vector<std::string> forms = {
+      executable.filename().string(), std::string(".") + Target().separator + executable.filename().string(),
+      "sub" + std::string(1, Target().separator) + ".." + Target().separator + executable.filename().string()};
   if (!Target().windows) {
     fs::create_symlink(executable, folder / "sub" / "link");
     forms.push_back((folder / "sub" / "link").string());
@@ -239,7 +254,7 @@ struct Mistake {
   std::string main_class = "zevtest.Hello";
   std::map<std::string, std::optional<std::string>> keys{};
   std::string application_lines{};
-  std::string more_ini{};       // sections after the staged ones
+  std::string more_ini{};  // sections after the staged ones
   bool without_byte_order_mark = false;
   Extra extra = Extra::kNone;
   std::string ini_renamed_to{};  // the INI file's name is then this one
@@ -263,37 +278,65 @@ void StageMistake(const JavaLauncher& java, const Mistake& mistake) {
   if (Target().windows && mistake.extra == Extra::kRuntimeBeside) {
     WriteFile(java.Launcher().Folder() / kOwnRuntimeSubfolder / "release", "JAVA_VERSION=\"17.0.2\"\n");
   }
-  if (!mistake.ini_renamed_to.empty()) fs::rename(java.Launcher().Ini(), java.Launcher().Folder() / mistake.ini_renamed_to);
+  if (!mistake.ini_renamed_to.empty())
+    fs::rename(java.Launcher().Ini(), java.Launcher().Folder() / mistake.ini_renamed_to);
 }
 
 TEST(StartPlanE2E, MistakesAreNamedInTheTraceAndByTheInspector) {
   const bool windows = Target().windows;
   const std::string sep(1, Target().separator);
   const Mistake mistakes[] = {
-      {.name = "a class path entry that matches nothing", .keys = {{"Class Path", "lib" + sep + "a.jar"}},
-       .traced = "class path: \"lib" + sep + "a.jar\" matches nothing (looked for ", .kind = "class path entry",
+      {.name = "a class path entry that matches nothing",
+       .keys = {{"Class Path", "lib" + sep + "a.jar"}},
+       .traced = "class path: \"lib" + sep + "a.jar\" matches nothing (looked for ",
+       .kind = "class path entry",
        .named = windows ? "starts with a backslash: \\lib\\a.jar" : "\"lib/a.jar\" matches nothing"},
-      {.name = "a Library Path folder that does not exist", .application_lines = "",
+      {.name = "a Library Path folder that does not exist",
+       .application_lines = "",
        .more_ini = "[Java Runtime Environment+]\nLibrary Path=nolib\n",
-       .traced = "library path: folder \"nolib\" does not exist", .kind = "library folder",
+       .traced = "library path: folder \"nolib\" does not exist",
+       .kind = "library folder",
        .named = "the folder \"nolib\" does not exist"},
-      {.name = "a splash image that is not there", .more_ini = "[Display]\nSplash Screen=missing.png\n",
-       .traced = "missing.png does not exist", .kind = "splash image", .named = sep + "missing.png"},
-      {.name = "Minimum Version above Maximum Version", .keys = {{"Minimum Version", "18"}, {"Maximum Version", "11"}},
-       .traced = "Minimum Version 18.0 is above Maximum Version 11:", .kind = "version limits",
+      {.name = "a splash image that is not there",
+       .more_ini = "[Display]\nSplash Screen=missing.png\n",
+       .traced = "missing.png does not exist",
+       .kind = "splash image",
+       .named = sep + "missing.png"},
+      {.name = "Minimum Version above Maximum Version",
+       .keys = {{"Minimum Version", "18"}, {"Maximum Version", "11"}},
+       .traced = "Minimum Version 18.0 is above Maximum Version 11:",
+       .kind = "version limits",
        .named = "is above Maximum Version 11"},
-      {.name = "a remembered runtime outside the limits", .keys = {{"Minimum Version", "99"}},
-       .traced = "the remembered runtime ", .kind = "runtime version", .named = "is version 17."},
+      {.name = "a remembered runtime outside the limits",
+       .keys = {{"Minimum Version", "99"}},
+       .traced = "the remembered runtime ",
+       .kind = "runtime version",
+       .named = "is version 17."},
       {.name = "a runtime beside the launcher outside the limits",
-       .keys = {{"JRE Path", std::nullopt}, {"Minimum Version", "99"}}, .extra = Extra::kRuntimeBeside,
-       .traced = "the runtime beside the launcher ", .kind = "runtime version", .named = "is version 17."},
-      {.name = "the INI file's name in another case", .applies = !windows, .app_name = "MyTool",
-       .ini_renamed_to = "mytool.ini", .traced = "mytool.ini differs from its name only in letter case",
-       .kind = "INI file name", .named = "rename it to MyTool.ini"},
-      {.name = "single instance without secondaryMain", .applies = !windows, .main_class = "instance.NoSecondary",
-       .application_lines = "Single Instance=yes", .kind = "single instance", .named = "has no static secondaryMain"},
-      {.name = "UTF-8 without a byte-order mark", .applies = windows, .application_lines = "Cmd=caf\xC3\xA9",
-       .without_byte_order_mark = true, .kind = "encoding", .named = "UTF-16 with a byte-order mark"},
+       .keys = {{"JRE Path", std::nullopt}, {"Minimum Version", "99"}},
+       .extra = Extra::kRuntimeBeside,
+       .traced = "the runtime beside the launcher ",
+       .kind = "runtime version",
+       .named = "is version 17."},
+      {.name = "the INI file's name in another case",
+       .applies = !windows,
+       .app_name = "MyTool",
+       .ini_renamed_to = "mytool.ini",
+       .traced = "mytool.ini differs from its name only in letter case",
+       .kind = "INI file name",
+       .named = "rename it to MyTool.ini"},
+      {.name = "single instance without secondaryMain",
+       .applies = !windows,
+       .main_class = "instance.NoSecondary",
+       .application_lines = "Single Instance=yes",
+       .kind = "single instance",
+       .named = "has no static secondaryMain"},
+      {.name = "UTF-8 without a byte-order mark",
+       .applies = windows,
+       .application_lines = "Cmd=caf\xC3\xA9",
+       .without_byte_order_mark = true,
+       .kind = "encoding",
+       .named = "UTF-16 with a byte-order mark"},
   };
   for (const Mistake& mistake : mistakes) {
     if (!mistake.applies) continue;
@@ -303,7 +346,8 @@ TEST(StartPlanE2E, MistakesAreNamedInTheTraceAndByTheInspector) {
     StageMistake(java, mistake);
     LaunchOptions options = java.Defaults();
     options.working_directory = java.Root();
-    const std::vector<std::string> problems = ProblemTexts(InspectStaged(java.Launcher(), {}, options).out, mistake.kind);
+    const std::vector<std::string> problems =
+        ProblemTexts(InspectStaged(java.Launcher(), {}, options).out, mistake.kind);
     EXPECT_TRUE(AnyHolds(problems, mistake.named)) << testing::PrintToString(problems);
     if (mistake.traced.empty()) {
       EXPECT_NE(InspectStaged(java.Launcher(), {}, options).out.find("\"advice\": true"), std::string::npos);

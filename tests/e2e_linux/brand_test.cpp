@@ -24,7 +24,8 @@ ProcessResult Brand(const std::vector<std::string>& arguments) {
 
 // The INI of a launcher whose classes come from its own executable.
 std::string EmbeddedJarIni(const std::string& main_class, const std::string& runtime = kJdk) {
-  return "[Java Runtime Environment]\nMain Class=" + main_class + "\nJRE Path=" + runtime + "/\n[Application]\nEmbedded Jar=Yes\n";
+  return "[Java Runtime Environment]\nMain Class=" + main_class + "\nJRE Path=" + runtime +
+         "/\n[Application]\nEmbedded Jar=Yes\n";
 }
 
 std::vector<std::string> FolderNames(const fs::path& folder) {
@@ -59,7 +60,9 @@ TEST_P(EmbeddedJarOnEachRuntime, StartsWithTheExecutableAsItsOnlyClassPath) {
 
 INSTANTIATE_TEST_SUITE_P(Runtimes, EmbeddedJarOnEachRuntime,
                          ::testing::Values("/usr/lib/jvm/java-17-openjdk-amd64", "/usr/lib/jvm/temurin-25-jdk-amd64"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return info.index == 0 ? "Jdk17" : "Temurin25"; });
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return info.index == 0 ? "Jdk17" : "Temurin25";
+                         });
 
 TEST(BrandE2E, AnotherJarTakesThePlaceOfTheFirst) {
   StagedLauncher launcher("app");
@@ -90,8 +93,8 @@ TEST(BrandE2E, ALinkedTargetStaysALinkAndKeepsItsPermissions) {
 TEST(BrandE2E, HelpNamesEveryOption) {
   const ProcessResult help = Brand({"--help"});
   EXPECT_EQ(help.exit_status, 0);
-  for (const char* option : {"--icon", "--version", "--file-version", "--product-version", "--execution-level", "--code-page",
-                             "--dpi-awareness", "--embed-jar"}) {
+  for (const char* option : {"--icon", "--version", "--file-version", "--product-version", "--execution-level",
+                             "--code-page", "--dpi-awareness", "--embed-jar"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
 }
@@ -114,10 +117,17 @@ TEST(BrandE2E, RefusesBadInputAndLeavesTheTargetAsItWas) {
       {.target = launcher_bytes, .arguments = {"--icon", "@broken.ico"}, .message = "broken.ico: broken icon file"},
       {.target = launcher_bytes, .arguments = {"--icon", "@good.ico"}, .message = "only --embed-jar applies"},
       {.target = launcher_bytes, .arguments = {"--execution-level", "asInvoker"}, .message = "only --embed-jar applies"},
-      {.target = launcher_bytes, .arguments = {"--dpi-awareness", "per-monitor-v2"}, .message = "only --embed-jar applies"},
-      {.target = launcher_bytes + "appended bytes", .arguments = {"--embed-jar", "@good.jar"}, .message = "no embedded jar"},
+      {.target = launcher_bytes,
+       .arguments = {"--dpi-awareness", "per-monitor-v2"},
+       .message = "only --embed-jar applies"},
+      {.target = launcher_bytes + "appended bytes",
+       .arguments = {"--embed-jar", "@good.jar"},
+       .message = "no embedded jar"},
       {.target = launcher_bytes, .arguments = {"--embed-jar="}, .exit_status = 2, .message = "--embed-jar needs a file"},
-      {.target = launcher_bytes, .arguments = {"--version", "Colour=red"}, .exit_status = 2, .message = "unknown version string"},
+      {.target = launcher_bytes,
+       .arguments = {"--version", "Colour=red"},
+       .exit_status = 2,
+       .message = "unknown version string"},
       {.target = launcher_bytes, .arguments = {"--execution-level", "root"}, .exit_status = 2, .message = "asInvoker"},
   };
   for (const Case& c : cases) {
@@ -181,7 +191,7 @@ TEST(BrandE2E, AnElfFileThatIsNotTheLauncherIsNamedSoForEveryOption) {
   const fs::path icon = folder / "app.ico";
   WriteFile(icon, EncodeIcon(BrandTestIcon()));
   const std::vector<std::vector<std::string>> options = {
-      {"--icon", icon.string()},        {"--version", "ProductName=Tool"}, {"--file-version", "1.2.3.4"},
+      {"--icon", icon.string()},        {"--version", "ProductName=Tool"},  {"--file-version", "1.2.3.4"},
       {"--product-version", "1.2.3.4"}, {"--execution-level", "asInvoker"}, {"--embed-jar", ZEV_TEST_JAR}};
   for (const std::vector<std::string>& option : options) {
     const fs::path target = folder / "true";

@@ -36,10 +36,18 @@ struct Runtime {
 
 void PrintTo(const Runtime& runtime, std::ostream* out) { *out << runtime.name; }
 
-const Runtime kJdk17{.name = "JDK 17", .home = kJdk, .use = "-XX:SharedArchiveFile=",
-                     .write = "-XX:DumpLoadedClassList=", .extension = ".jsa", .test_name = "Jdk17"};
-const Runtime kJdk25{.name = "Temurin 25", .home = kTemurin25, .use = "-XX:SharedArchiveFile=",
-                     .write = "-XX:DumpLoadedClassList=", .extension = ".jsa", .test_name = "Temurin25"};
+const Runtime kJdk17{.name = "JDK 17",
+                     .home = kJdk,
+                     .use = "-XX:SharedArchiveFile=",
+                     .write = "-XX:DumpLoadedClassList=",
+                     .extension = ".jsa",
+                     .test_name = "Jdk17"};
+const Runtime kJdk25{.name = "Temurin 25",
+                     .home = kTemurin25,
+                     .use = "-XX:SharedArchiveFile=",
+                     .write = "-XX:DumpLoadedClassList=",
+                     .extension = ".jsa",
+                     .test_name = "Temurin25"};
 
 using std::chrono::milliseconds;
 using std::chrono::seconds;
@@ -67,9 +75,9 @@ bool WaitUntilGone(pid_t process, std::chrono::seconds limit = seconds(120)) {
   return true;
 }
 
-#define SKIP_WITHOUT(runtime)                                                                        \
-  if (!fs::exists((runtime).home / "release")) GTEST_SKIP() << (runtime).name << " is not installed at " \
-                                                            << (runtime).home
+#define SKIP_WITHOUT(runtime)                  \
+  if (!fs::exists((runtime).home / "release")) \
+  GTEST_SKIP() << (runtime).name << " is not installed at " << (runtime).home
 
 // The options of the launcher's Report program's "input=" lines.
 std::vector<std::string> InputArguments(const std::string& out) {
@@ -94,9 +102,11 @@ class SharingE2E : public ::testing::Test {
   void Configure(const Runtime& runtime, const std::string& main_class, const std::string& more_runtime_lines = "") {
     runtime_ = runtime;
     if (!fs::exists(Jar())) fs::copy_file(ZEV_TEST_JAR, Jar());
-    launcher_.WriteIni("[Product Information]\nProduct Name=Sharing Test\nProduct Code=e2e\n"
-                       "[Java Runtime Environment]\nMain Class=" + main_class + "\nJRE Path=" + runtime.home.string() +
-                       "/\nClass Data Sharing=" + sharing_ + "\n" + more_runtime_lines + "\n[Class Path]\nClass Path=app.jar\n");
+    launcher_.WriteIni(
+        "[Product Information]\nProduct Name=Sharing Test\nProduct Code=e2e\n"
+        "[Java Runtime Environment]\nMain Class=" +
+        main_class + "\nJRE Path=" + runtime.home.string() + "/\nClass Data Sharing=" + sharing_ + "\n" +
+        more_runtime_lines + "\n[Class Path]\nClass Path=app.jar\n");
   }
 
   // A start that does not wait for the assembler it may have started.
@@ -403,7 +413,8 @@ TEST_P(SharingOnEachRuntime, FailingAssemblerChangesNothingForTheProgram) {
   const Java javas[] = {
       {"not a program", "not a program\n"},
       {"fails", "#!/bin/sh\nexit 1\n"},
-      {"leaves garbage", "#!/bin/sh\nfor a; do case $a in -XX:SharedArchiveFile=*) echo garbage >\"${a#*=}\";; esac; done\nexit 0\n"},
+      {"leaves garbage",
+       "#!/bin/sh\nfor a; do case $a in -XX:SharedArchiveFile=*) echo garbage >\"${a#*=}\";; esac; done\nexit 0\n"},
   };
   const Runtime real = runtime_;
   for (const Java& java : javas) {
@@ -511,8 +522,11 @@ TEST_F(SharingE2E, RuntimeWithoutJavaLauncherGetsTheAutoCreatedArchive) {
   fs::create_directories(stripped);
   fs::copy_file(kTemurin25 / "release", stripped / "release");
   fs::create_directory_symlink(kTemurin25 / "lib", stripped / "lib");
-  runtime_ = Runtime{.name = "Temurin 25 without bin/java", .home = stripped, .use = "-XX:SharedArchiveFile=",
-                     .write = "-XX:SharedArchiveFile=", .extension = ".jsa"};
+  runtime_ = Runtime{.name = "Temurin 25 without bin/java",
+                     .home = stripped,
+                     .use = "-XX:SharedArchiveFile=",
+                     .write = "-XX:SharedArchiveFile=",
+                     .extension = ".jsa"};
   const std::vector<std::string> options = WarmUp();
   EXPECT_FALSE(OptionStartingWith(options, "-XX:+AutoCreateSharedArchive").empty());
   const std::string archive = OptionStartingWith(options, runtime_.use);

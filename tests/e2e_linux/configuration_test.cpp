@@ -33,7 +33,8 @@ TEST(ConfigurationE2E, UnreadableIniFileEndsWithMessage210) {
     as_other_user = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
   }
   const LaunchResult readable = RunLauncher(launcher, as_other_user);
-  ASSERT_EQ(readable.err.find(kMessage210), std::string::npos) << "the readable file must get past it: " << readable.err;
+  ASSERT_EQ(readable.err.find(kMessage210), std::string::npos)
+      << "the readable file must get past it: " << readable.err;
   ASSERT_EQ(::chmod(launcher.Ini().c_str(), 0), 0);
   const LaunchResult result = RunLauncher(launcher, as_other_user);
   EXPECT_FALSE(result.timed_out);

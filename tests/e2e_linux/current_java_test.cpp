@@ -72,9 +72,9 @@ TEST(CurrentJavaE2E, MainMethodsStartAsJavaStartsThem) {
       {.main_class = "modern.StaticNoArguments"},
       {.main_class = "modern.InstanceNoArguments"},
       {.main_class = "modern.InstanceArguments"},
-      {.main_class = "modern.Preferred"},          // static main() and instance main(String[]): String[] wins
-      {.main_class = "modern.Inherited"},          // the superclass's protected instance main(String[])
-      {.main_class = "modern.PrivateStatic"},      // a private static main(String[]) does not count
+      {.main_class = "modern.Preferred"},      // static main() and instance main(String[]): String[] wins
+      {.main_class = "modern.Inherited"},      // the superclass's protected instance main(String[])
+      {.main_class = "modern.PrivateStatic"},  // a private static main(String[]) does not count
       {.main_class = "modern.ThrowingConstructor", .code25 = 1},
       {.main_class = "zevtest.Throw", .code17 = 1, .code25 = 1},  // an exception escaping main ends with 1
   };
@@ -84,8 +84,8 @@ TEST(CurrentJavaE2E, MainMethodsStartAsJavaStartsThem) {
       StagedLauncher launcher;
       launcher.WriteIni(Ini(runtime, "Main Class=" + c.main_class, "Class Path=" + std::string(ZEV_TEST_JAR)));
       const ProcessResult through_launcher = RunTool(launcher, {"a", "b"});
-      ExpectSameRun(through_launcher, RunJava(runtime.home, {"-cp", ZEV_TEST_JAR, c.main_class, "a", "b"}, launcher.Folder()),
-                    what);
+      ExpectSameRun(through_launcher,
+                    RunJava(runtime.home, {"-cp", ZEV_TEST_JAR, c.main_class, "a", "b"}, launcher.Folder()), what);
       EXPECT_EQ(through_launcher.exit_status, runtime.feature >= 25 ? c.code25 : c.code17) << what;
     }
   }
@@ -102,10 +102,10 @@ TEST(CurrentJavaE2E, TheTraceRecordsEachDecision) {
   options.environment["ZEVLAUNCH_TRACE"] = trace.string();
   ASSERT_EQ(RunTool(launcher, {}, options).exit_status, 0);
   const std::string text = ReadFile(trace);
-  for (const std::string line : {"program: class \"modern.InstanceArguments\"\n",
-                                 "its manifest is not applied: Main Class is set\n",
-                                 "main class: through the launcher helper, class mode (1) \"modern.InstanceArguments\"\n",
-                                 "main method: instance main(String[]) (runtime release 25)\n"}) {
+  for (const std::string line :
+       {"program: class \"modern.InstanceArguments\"\n", "its manifest is not applied: Main Class is set\n",
+        "main class: through the launcher helper, class mode (1) \"modern.InstanceArguments\"\n",
+        "main method: instance main(String[]) (runtime release 25)\n"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
   }
 }
@@ -125,7 +125,10 @@ TEST(CurrentJavaE2E, MainJarStartsAsJavaJarDoes) {
       {"beside the launcher", "Main Jar=runnable.jar", {"-jar", "runnable.jar"}, true},
       {"in a folder below it", "Main Jar=lib/runnable.jar", {"-jar", "lib/runnable.jar"}, true},
       {"named by its full path", "Main Jar=" + kRunnableJar.string(), {"-jar", kRunnableJar.string()}, true},
-      {"with Main Class", "Main Jar=runnable.jar\nMain Class=runnable.Main", {"-cp", "runnable.jar", "runnable.Main"}, false},
+      {"with Main Class",
+       "Main Jar=runnable.jar\nMain Class=runnable.Main",
+       {"-cp", "runnable.jar", "runnable.Main"},
+       false},
   };
   for (const Runtime& runtime : kRuntimes) {
     for (const Case& c : cases) {
@@ -142,7 +145,8 @@ TEST(CurrentJavaE2E, MainJarStartsAsJavaJarDoes) {
       const std::string applied = c.manifest_applied ? "yes" : "no";
       EXPECT_NE(through_launcher.out.find("agent before main: " + applied + "\njava.lang opened: " + applied),
                 std::string::npos)
-          << what << "\n" << through_launcher.out;
+          << what << "\n"
+          << through_launcher.out;
       const bool warned = through_launcher.err.find("WARNING: A restricted method") != std::string::npos;
       EXPECT_EQ(warned, runtime.feature >= 25 && !c.manifest_applied) << what << "\n" << through_launcher.err;
     }
@@ -177,12 +181,16 @@ TEST(CurrentJavaE2E, MainModuleStartsAsJavaModuleDoes) {
   };
   const Case cases[] = {
       {"class from the descriptor", "Main Module=app", "Module Path=mods", {"-p", "mods", "-m", "app"}},
-      {"class named", "Main Module=app/app.Main", "Module Path=mods/*.jar",
+      {"class named",
+       "Main Module=app/app.Main",
+       "Module Path=mods/*.jar",
        {"-p", "mods/app.jar:mods/greeter.jar", "-m", "app/app.Main"}},
-      {"Main Class not used, class path kept", "Main Module=app\nMain Class=zevtest.Hello",
+      {"Main Class not used, class path kept",
+       "Main Module=app\nMain Class=zevtest.Hello",
        "Module Path=" + (kModules / "app.jar").string() + ";" + (kModules / "greeter.jar").string() +
            "\nClass Path=" + std::string(ZEV_TEST_JAR),
-       {"-cp", ZEV_TEST_JAR, "-p", (kModules / "app.jar").string() + ":" + (kModules / "greeter.jar").string(), "-m", "app"}},
+       {"-cp", ZEV_TEST_JAR, "-p", (kModules / "app.jar").string() + ":" + (kModules / "greeter.jar").string(), "-m",
+        "app"}},
   };
   for (const Runtime& runtime : kRuntimes) {
     for (const Case& c : cases) {
@@ -217,7 +225,8 @@ TEST(CurrentJavaE2E, MainModuleNeedsARuntimeWithModules) {
 // the module named, although no "Main Class" names it.
 TEST(CurrentJavaE2E, SingleInstanceForwardsToTheModulesSecondaryMain) {
   // The module path goes into [Class Path+]: the staged INI's own [Class Path] names the test jar.
-  InstanceApp app("", {.runtime_lines = "Main Module=app/app.Instance\n[Class Path+]\nModule Path=" + kModules.string()});
+  InstanceApp app("",
+                  {.runtime_lines = "Main Module=app/app.Instance\n[Class Path+]\nModule Path=" + kModules.string()});
   app.StartFirst();
   EXPECT_EQ(app.RunLater({"x", "y"}).exit_code, 0u);
   EXPECT_TRUE(app.WaitForLine("secondary [x] [y]", std::chrono::seconds(10))) << app.Record();
@@ -240,24 +249,40 @@ TEST(CurrentJavaE2E, ModuleOptionsWrittenAsTwoWords) {
   const std::string class_mode = "Main Class=runnable.Main";
   const std::string runnable = "Class Path=" + kRunnableJar.string();
   const Case cases[] = {
-      {"--add-opens", kRuntimes[0], "--add-opens java.base/java.lang=ALL-UNNAMED", class_mode, runnable,
+      {"--add-opens",
+       kRuntimes[0],
+       "--add-opens java.base/java.lang=ALL-UNNAMED",
+       class_mode,
+       runnable,
        {"--add-opens", "java.base/java.lang=ALL-UNNAMED", "-cp", kRunnableJar.string(), "runnable.Main", "native"},
        "java.lang opened: yes"},
-      {"--enable-native-access", kRuntimes[1], "--enable-native-access ALL-UNNAMED", class_mode, runnable,
+      {"--enable-native-access",
+       kRuntimes[1],
+       "--enable-native-access ALL-UNNAMED",
+       class_mode,
+       runnable,
        {"--enable-native-access", "ALL-UNNAMED", "-cp", kRunnableJar.string(), "runnable.Main", "native"},
        "restricted method called"},
-      {"several", kRuntimes[1],
+      {"several",
+       kRuntimes[1],
        "--add-exports java.base/sun.nio.ch=ALL-UNNAMED --add-reads java.base=ALL-UNNAMED --add-modules java.instrument",
-       class_mode, runnable,
+       class_mode,
+       runnable,
        {"--add-exports", "java.base/sun.nio.ch=ALL-UNNAMED", "--add-reads", "java.base=ALL-UNNAMED", "--add-modules",
         "java.instrument", "-cp", kRunnableJar.string(), "runnable.Main", "native"},
        "java.lang opened: no"},
-      {"--module-path with Module Path set", kRuntimes[1], "--module-path /nonexistent", "Main Module=app",
-       "Module Path=" + kModules.string(), {"-p", kModules.string(), "-m", "app", "native"}, "hello native"},
+      {"--module-path with Module Path set",
+       kRuntimes[1],
+       "--module-path /nonexistent",
+       "Main Module=app",
+       "Module Path=" + kModules.string(),
+       {"-p", kModules.string(), "-m", "app", "native"},
+       "hello native"},
   };
   for (const Case& c : cases) {
     StagedLauncher launcher;
-    launcher.WriteIni(Ini(c.runtime, c.runtime_lines + "\nVirtual Machine Parameters=" + c.parameters, c.class_path_lines));
+    launcher.WriteIni(
+        Ini(c.runtime, c.runtime_lines + "\nVirtual Machine Parameters=" + c.parameters, c.class_path_lines));
     const ProcessResult through_launcher = RunTool(launcher, {"native"});
     ExpectSameRun(through_launcher, RunJava(c.runtime.home, c.java, launcher.Folder()), c.name);
     EXPECT_NE(through_launcher.out.find(c.expected), std::string::npos) << c.name << "\n" << through_launcher.out;
@@ -290,7 +315,8 @@ TEST(CurrentJavaE2E, SunJavaCommandNamesTheProgramUnlessConfigured) {
   const fs::path trace = jar.Root().Path() / "trace.txt";
   options.environment["ZEVLAUNCH_TRACE"] = trace.string();
   ASSERT_EQ(RunTool(jar, {"one", "two"}, options).exit_status, 0);
-  EXPECT_NE(ReadFile(trace).find("jvm option \"-Dsun.java.command=" + (jar.Folder() / "runnable.jar").string() + " one two\""),
+  EXPECT_NE(ReadFile(trace).find("jvm option \"-Dsun.java.command=" + (jar.Folder() / "runnable.jar").string() +
+                                 " one two\""),
             std::string::npos)
       << ReadFile(trace);
 }

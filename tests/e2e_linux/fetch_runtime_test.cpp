@@ -44,7 +44,8 @@ const RuntimeArchives& Archives() {
     EXPECT_EQ(jlink.exit_status, 0) << jlink.err;
     made->tar_gz = made->dir / "jre.tar.gz";
     made->zip = made->dir / "jre.zip";
-    EXPECT_EQ(RunProcess({"/bin/tar", "czf", made->tar_gz.string(), "-C", made->dir.Path().string(), "jre"}).exit_status, 0);
+    EXPECT_EQ(
+        RunProcess({"/bin/tar", "czf", made->tar_gz.string(), "-C", made->dir.Path().string(), "jre"}).exit_status, 0);
     WriteFile(made->zip, ZipOf(EntriesOfFolder(runtime, "jre")));
     made->tar_gz_sha256 = HashOf(ReadFile(made->tar_gz));
     made->zip_sha256 = HashOf(ReadFile(made->zip));
@@ -57,7 +58,9 @@ const RuntimeArchives& Archives() {
 // enough for the checks, which never load a refused runtime.
 std::string ElfHeader(bool thirty_two_bit) {
   std::string header(64, '\0');
-  header.replace(0, 4, "\x7f" "ELF");
+  header.replace(0, 4,
+                 "\x7f"
+                 "ELF");
   header[4] = thirty_two_bit ? 1 : 2;
   return header;
 }
@@ -78,18 +81,23 @@ class FetchingLauncher {
   }
 
   void Configure(const std::string& archive_lines, const std::string& more_lines = "") const {
-    launcher_.WriteIni("[Product Information]\nProduct Name=Fetch Test\n[Java Runtime Environment]\n"
-                       "Main Class=zevtest.RuntimeHome\nJVM Source=only_JRE\n" + archive_lines + more_lines +
-                       "\n[Class Path]\nClass Path=" + std::string(ZEV_TEST_JAR) + "\n");
+    launcher_.WriteIni(
+        "[Product Information]\nProduct Name=Fetch Test\n[Java Runtime Environment]\n"
+        "Main Class=zevtest.RuntimeHome\nJVM Source=only_JRE\n" +
+        archive_lines + more_lines + "\n[Class Path]\nClass Path=" + std::string(ZEV_TEST_JAR) + "\n");
   }
 
   std::map<std::string, std::optional<std::string>> Environment() const {
-    return {{"XDG_DATA_HOME", (Root() / "data").string()}, {"XDG_CONFIG_HOME", (Root() / "config").string()},
-            {"LC_ALL", "en_US.UTF-8"}, {"ZEVLAUNCH_TRACE", (Root() / "trace.txt").string()}, {"JAVA_HOME", std::nullopt}};
+    return {{"XDG_DATA_HOME", (Root() / "data").string()},
+            {"XDG_CONFIG_HOME", (Root() / "config").string()},
+            {"LC_ALL", "en_US.UTF-8"},
+            {"ZEVLAUNCH_TRACE", (Root() / "trace.txt").string()},
+            {"JAVA_HOME", std::nullopt}};
   }
 
   std::unique_ptr<PtyProcess> StartOnTerminal() const {
-    return std::make_unique<PtyProcess>(std::vector<std::string>{launcher_.Executable().string(), "one"}, Environment());
+    return std::make_unique<PtyProcess>(std::vector<std::string>{launcher_.Executable().string(), "one"},
+                                        Environment());
   }
 
   // Starts on a terminal and answers the question when it comes (`answer`); without an
@@ -139,8 +147,8 @@ TEST(FetchRuntimeE2E, FetchesOnConsentThenUsesTheStoreAndAsksAgainForANewHash) {
   LoopbackServer server;
   server.Serve("/jre.tar.gz", {.file = archives.tar_gz});
   server.Serve("/jre.zip", {.file = archives.zip});
-  FetchingLauncher launcher(ArchiveLines(server.Url("/jre.tar.gz"), archives.tar_gz_sha256,
-                                         std::to_string(fs::file_size(archives.tar_gz))));
+  FetchingLauncher launcher(
+      ArchiveLines(server.Url("/jre.tar.gz"), archives.tar_gz_sha256, std::to_string(fs::file_size(archives.tar_gz))));
   // The inspector shows the step as the start would take it, and fetches nothing.
   const std::string before = launcher.Inspect();
   EXPECT_EQ(JsonString(before, "decision"), "ask the user") << before;
@@ -185,12 +193,12 @@ TEST(FetchRuntimeE2E, RefusalsLeaveNoRuntimeAndEndAsWithoutTheKeys) {
   };
   struct Case {
     const char* what;
-    std::string body;              // served at /a.tar.gz with its own hash, unless the row says otherwise
-    ServedFile served{};           // how it is served (the body is filled in)
-    std::string lines{};           // the archive lines; empty: the URL and the body's hash
+    std::string body;     // served at /a.tar.gz with its own hash, unless the row says otherwise
+    ServedFile served{};  // how it is served (the body is filled in)
+    std::string lines{};  // the archive lines; empty: the URL and the body's hash
     std::string more_lines{};
     std::optional<std::string> answer = "y";  // nothing: no question may come
-    const char* message = nullptr;  // a failure message that must be shown
+    const char* message = nullptr;            // a failure message that must be shown
     bool terminal = true;
   };
   LoopbackServer server;
@@ -198,22 +206,48 @@ TEST(FetchRuntimeE2E, RefusalsLeaveNoRuntimeAndEndAsWithoutTheKeys) {
   const std::string zeros = unsafe({{.name = "jre/zeros", .data = std::string(20 << 20, '\0')}});
   const Case cases[] = {
       {"wrong hash", good, {}, ArchiveLines(url, std::string(64, 'a')), "", "y", "its SHA-256 checksum is not the one"},
-      {"truncated transfer", archives.tar_gz.string(), {.cut_after = 1 << 20}, ArchiveLines(url, archives.tar_gz_sha256), "",
-       "y", "no connection could be made, or it broke off"},
+      {"truncated transfer",
+       archives.tar_gz.string(),
+       {.cut_after = 1 << 20},
+       ArchiveLines(url, archives.tar_gz_sha256),
+       "",
+       "y",
+       "no connection could be made, or it broke off"},
       {"over the size bound", good, {}, ArchiveLines(url, HashOf(good), "100"), "", "y", "it is larger than 1 KB"},
       {"HTTP 404", good, {.status = 404}, "", "", "y", "the server answered with HTTP status 404"},
       {"HTTP 500", good, {.status = 500}, "", "", "y", "the server answered with HTTP status 500"},
-      {"redirect to ftp", good, {.status = 302, .location = "ftp://127.0.0.1/a.tar.gz"}, "", "", "y",
+      {"redirect to ftp",
+       good,
+       {.status = 302, .location = "ftp://127.0.0.1/a.tar.gz"},
+       "",
+       "",
+       "y",
        "neither http:// nor https://"},
-      {"absolute entry", unsafe({{.name = "/tmp/evil", .data = "x"}}), {}, "", "", "y", "entries that may not be unpacked"},
+      {"absolute entry",
+       unsafe({{.name = "/tmp/evil", .data = "x"}}),
+       {},
+       "",
+       "",
+       "y",
+       "entries that may not be unpacked"},
       {"entry with ..", unsafe({{.name = "jre/../../evil", .data = "x"}}), {}, "", "", "y", "may not be unpacked"},
       {"reserved name", unsafe({{.name = "jre/NUL.txt", .data = "x"}}), {}, "", "", "y", "may not be unpacked"},
       {"stream colon", unsafe({{.name = "jre/lib:stream", .data = "x"}}), {}, "", "", "y", "may not be unpacked"},
-      {"link outside", unsafe({{.name = "jre/lib", .data = "../../..", .kind = SampleEntry::kLink}}), {}, "", "", "y",
+      {"link outside",
+       unsafe({{.name = "jre/lib", .data = "../../..", .kind = SampleEntry::kLink}}),
+       {},
+       "",
+       "",
+       "y",
        "may not be unpacked"},
       {"more bytes than ten times the archive", zeros, {}, "", "", "y", "may not be unpacked"},
       {"32-bit runtime", MadeUpRuntime(true, "17.0.15"), {}, "", "", "y", "not a Java runtime this application can use"},
-      {"outside the version limits", good, {}, "", "Minimum Version=18\n", "y",
+      {"outside the version limits",
+       good,
+       {},
+       "",
+       "Minimum Version=18\n",
+       "y",
        "not a Java runtime this application can use (minimum version 18.0)"},
       {"no release file", MadeUpRuntime(false, ""), {}, "", "", "y", "not a Java runtime this application can use"},
       {"no consent", good, {}, "", "", "n", nullptr},
@@ -282,7 +316,8 @@ TEST(FetchRuntimeE2E, AStartKilledWhileFetchingIsCleanedUpAfterByTheNext) {
         ASSERT_TRUE(server.WaitUntilPaused(30s));
       }
       const auto deadline = std::chrono::steady_clock::now() + 30s;
-      while (!has_temporary(launcher, kind) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(200us);
+      while (!has_temporary(launcher, kind) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(200us);
       ASSERT_TRUE(has_temporary(launcher, kind)) << launcher.Trace();
       killed->Kill();
       killed->Finish();
@@ -316,7 +351,8 @@ TEST(FetchRuntimeE2E, TwoStartsAtOnceFetchTheRuntimeOnce) {
   EXPECT_EQ(first->Finish(), 0) << first->Shown();
   EXPECT_EQ(second->Finish(), 0) << second->Shown();
   for (const PtyProcess* process : {first.get(), second.get()}) {
-    EXPECT_NE(process->Shown().find(launcher.StoredHome(archives.tar_gz_sha256)), std::string::npos) << process->Shown();
+    EXPECT_NE(process->Shown().find(launcher.StoredHome(archives.tar_gz_sha256)), std::string::npos)
+        << process->Shown();
   }
   EXPECT_EQ(server.AllRequests(), 1);
 }

@@ -18,7 +18,10 @@ fs::path PairedLauncherBinary() { return fs::path(ZEV_TEST_BINARY_DIR) / "bin" /
 
 // An ELF header of class 32 (x86), enough for the bitness check.
 std::string Elf32Header() {
-  std::string header("\x7f" "ELF\x01\x01\x01", 7);
+  std::string header(
+      "\x7f"
+      "ELF\x01\x01\x01",
+      7);
   header.resize(52, '\0');
   header[18] = 3;  // EM_386
   return header;
@@ -42,7 +45,8 @@ class HandOverE2E : public testing::Test {
 
   // Whether the paired program's record reaches `text` within ten seconds.
   bool WaitForRecord(const std::string& text) const {
-    for (int i = 0; i < 500 && ReadFile(record_) != text; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < 500 && ReadFile(record_) != text; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return ReadFile(record_) == text;
   }
 
@@ -124,7 +128,8 @@ TEST_F(HandOverE2E, PairProductNamingTheLauncherItselfCountsAsNone) {
     EXPECT_FALSE(result.timed_out);
     EXPECT_EQ(result.exit_status, 255);
     EXPECT_NE(result.err, "");
-    EXPECT_NE(ReadFile(trace).find("pair product " + pair + " is this launcher itself: taken as none"), std::string::npos)
+    EXPECT_NE(ReadFile(trace).find("pair product " + pair + " is this launcher itself: taken as none"),
+              std::string::npos)
         << ReadFile(trace);
     EXPECT_EQ(ReadFile(trace).find("hand-over"), std::string::npos) << ReadFile(trace);
   }
@@ -132,8 +137,8 @@ TEST_F(HandOverE2E, PairProductNamingTheLauncherItselfCountsAsNone) {
 
 TEST_F(HandOverE2E, PairedProgramThatCannotBeStartedEndsWithZeroSilently) {
   WriteFile(launcher_.Folder() / "not-executable", "#!/bin/sh\nexit 5\n");
-  for (const fs::path& pair : {launcher_.Folder() / "missing", launcher_.Folder() / "not-executable",
-                               launcher_.Folder()}) {
+  for (const fs::path& pair :
+       {launcher_.Folder() / "missing", launcher_.Folder() / "not-executable", launcher_.Folder()}) {
     for (bool return_code : {true, false}) {
       SCOPED_TRACE(pair.string() + (return_code ? " with Pair Return Code" : ""));
       WriteIni(pair.string(), return_code);

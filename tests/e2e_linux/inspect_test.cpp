@@ -49,7 +49,8 @@ TEST(InspectE2E, WhatItPrintsIsWhatTheLauncherPassesToTheVm) {
     bool remembered = false;  // JRE Path from the per-user file
   };
   const Case cases[] = {
-      {.name = "patterns and percentages", .runtime_lines = "Virtual Machine Parameters=-Xmx25:64:512P -Dapp.home=\"%HOME%/a b\" -Xss2m"},
+      {.name = "patterns and percentages",
+       .runtime_lines = "Virtual Machine Parameters=-Xmx25:64:512P -Dapp.home=\"%HOME%/a b\" -Xss2m"},
       {.name = "library path", .runtime_lines = "Library Path=native;%HOME%"},
       {.name = "remembered runtime", .remembered = true},
   };
@@ -58,10 +59,12 @@ TEST(InspectE2E, WhatItPrintsIsWhatTheLauncherPassesToTheVm) {
     fs::create_directories(launcher.Folder() / "lib");
     fs::copy_file(ZEV_TEST_JAR, launcher.Folder() / "lib" / "tests.jar");
     const std::string jre_path = c.remembered ? "" : "JRE Path=" + kJdk + "/\n";
-    launcher.WriteIni("[Java Runtime Environment]\nMain Class=zevtest.Report\n" + jre_path + c.runtime_lines +
-                      "\n[Product Information]\nProduct Name=Probe\nProduct Code=P1\n[Class Path]\nClass Path=lib/*.jar\n");
+    launcher.WriteIni(
+        "[Java Runtime Environment]\nMain Class=zevtest.Report\n" + jre_path + c.runtime_lines +
+        "\n[Product Information]\nProduct Name=Probe\nProduct Code=P1\n[Class Path]\nClass Path=lib/*.jar\n");
     if (c.remembered) {
-      WriteFile(launcher.Root() / "config" / "Probe" / "P1" / "tool.ini", "[Java Runtime Environment]\nJRE Path=" + kJdk + "/\n");
+      WriteFile(launcher.Root() / "config" / "Probe" / "P1" / "tool.ini",
+                "[Java Runtime Environment]\nJRE Path=" + kJdk + "/\n");
     }
     ProcessOptions options;
     options.environment["XDG_CONFIG_HOME"] = (launcher.Root() / "config").string();
@@ -89,7 +92,8 @@ TEST(InspectE2E, WhatItPrintsIsWhatTheLauncherPassesToTheVm) {
 // same program with the same arguments, class path, options and environment.
 TEST(InspectE2E, TheJavaCommandStartsTheSameProgram) {
   StagedLauncher launcher("tool");
-  launcher.WriteIni(JavaIni("zevtest.Report", "Virtual Machine Parameters=-Xmx64m -Dquoted=\"a 'b' c\"\nSystem Path=/opt/tools",
+  launcher.WriteIni(JavaIni("zevtest.Report",
+                            "Virtual Machine Parameters=-Xmx64m -Dquoted=\"a 'b' c\"\nSystem Path=/opt/tools",
                             "Override WorkingDir=Yes\nCmd=\"two words\" third"));
   const ProcessResult inspected = Inspect({launcher.Executable().string(), "it's"});
   ASSERT_EQ(inspected.exit_status, 0) << inspected.err;
@@ -126,16 +130,16 @@ TEST(InspectE2E, TheJavaCommandOfJarsAndModulesStartsTheSameProgram) {
       {"runnable jar", "Main Jar=runnable.jar", "", "-jar "},
       {"module", "Main Module=app\nVirtual Machine Parameters=--add-opens java.base/java.lang=ALL-UNNAMED",
        "Module Path=mods", " -p "},
-      {"module and class", "Main Module=app/app.Main", "Module Path=mods/*.jar\nClass Path=" + std::string(ZEV_TEST_JAR),
-       " -m app/app.Main x"},
+      {"module and class", "Main Module=app/app.Main",
+       "Module Path=mods/*.jar\nClass Path=" + std::string(ZEV_TEST_JAR), " -m app/app.Main x"},
       {"class with a jar", "Main Jar=runnable.jar\nMain Class=runnable.Main", "", " runnable.Main x"},
   };
   for (const Case& c : cases) {
     StagedLauncher launcher("tool");
     fs::copy_file(ZEV_TEST_RUNNABLE_JAR, launcher.Folder() / "runnable.jar");
     fs::copy(ZEV_TEST_MODULES_DIR, launcher.Folder() / "mods");
-    launcher.WriteIni("[Java Runtime Environment]\nJRE Path=" + kJdk + "/\n" + c.runtime_lines +
-                      "\n[Class Path]\n" + c.class_path_lines + "\n[Application]\nOverride WorkingDir=Yes\n");
+    launcher.WriteIni("[Java Runtime Environment]\nJRE Path=" + kJdk + "/\n" + c.runtime_lines + "\n[Class Path]\n" +
+                      c.class_path_lines + "\n[Application]\nOverride WorkingDir=Yes\n");
     const ProcessResult inspected = Inspect({launcher.Executable().string(), "x", "y"});
     ASSERT_EQ(inspected.exit_status, 0) << c.name << inspected.err << inspected.out;
     const size_t heading = inspected.out.find("== the same start with java\n");
@@ -165,8 +169,9 @@ TEST(InspectE2E, TheMainMethodAndTheManifestFromTheProgramsFiles) {
   };
   const std::vector<std::string> manifest = {"Main-Class: runnable.Main", "Launcher-Agent-Class: runnable.Agent",
                                              "Add-Opens: java.base/java.lang", "Enable-Native-Access: ALL-UNNAMED"};
-  const std::string none = "none declared by the class or its superclasses (the runtime then reports that it has no main method it "
-                           "can call, unless an interface of it gives a default main, which the inspector does not read)";
+  const std::string none =
+      "none declared by the class or its superclasses (the runtime then reports that it has no main method it "
+      "can call, unless an interface of it gives a default main, which the inspector does not read)";
   const Case cases[] = {
       {temurin25, "Main Class=modern.Inherited", "instance main(String[]) of modern.Base"},
       {temurin25, "Main Class=modern.PrivateStatic", "instance main() of modern.PrivateStatic"},
@@ -200,13 +205,20 @@ TEST(InspectE2E, MisspeltKeysAndValuesAreFlaggedWithSuggestionsAndACleanFileIsNo
   const ProcessResult flagged = Inspect({"--json", launcher.Executable().string()});
   const std::string& json = flagged.out;
   for (const std::string& expected : std::vector<std::string>{
-           "\"key\": \"Prefered versions\",", "\"suggestion\": \"Preferred versions\"",
-           "\"key\": \"Prefer Native Splash Screen\",", "\"suggestion\": \"Preffer Native Splash Screen\"",
-           "\"section\": \"Aplication\",", "\"suggestion\": \"[Application]\"",
-           "\"key\": \"Single Instance\",", "only \\\"yes\\\", written exactly so, counts",
-           "\"key\": \"JVM Source\",", "no runtime is searched",
-           "\"key\": \"Failure Check\",", "only \\\"Yes\\\" (in any case) turns it on",
-           "\"key\": \"Pair Product\",", "names this launcher itself",
+           "\"key\": \"Prefered versions\",",
+           "\"suggestion\": \"Preferred versions\"",
+           "\"key\": \"Prefer Native Splash Screen\",",
+           "\"suggestion\": \"Preffer Native Splash Screen\"",
+           "\"section\": \"Aplication\",",
+           "\"suggestion\": \"[Application]\"",
+           "\"key\": \"Single Instance\",",
+           "only \\\"yes\\\", written exactly so, counts",
+           "\"key\": \"JVM Source\",",
+           "no runtime is searched",
+           "\"key\": \"Failure Check\",",
+           "only \\\"Yes\\\" (in any case) turns it on",
+           "\"key\": \"Pair Product\",",
+           "names this launcher itself",
        }) {
     EXPECT_NE(json.find(expected), std::string::npos) << expected << "\n" << json;
   }
@@ -254,7 +266,9 @@ TEST(InspectE2E, AnIniFileTheLauncherDoesNotReadIsNamedWithWhy) {
   };
   const Case cases[] = {
       {.what = "a folder", .make = [](const fs::path& ini) { fs::create_directory(ini); }, .why = "is a folder"},
-      {.what = "a FIFO", .make = [](const fs::path& ini) { ::mkfifo(ini.c_str(), 0600); }, .why = "is not a regular file"},
+      {.what = "a FIFO",
+       .make = [](const fs::path& ini) { ::mkfifo(ini.c_str(), 0600); },
+       .why = "is not a regular file"},
       {.what = "over 64 MiB",
        .make =
            [](const fs::path& ini) {
@@ -269,7 +283,8 @@ TEST(InspectE2E, AnIniFileTheLauncherDoesNotReadIsNamedWithWhy) {
     const ProcessResult report = Inspect({launcher.Executable().string()});
     EXPECT_FALSE(report.timed_out) << c.what;
     EXPECT_NE(report.out.find("  file not read: " + launcher.Ini().string() + " " + c.why), std::string::npos)
-        << c.what << "\n" << report.out;
+        << c.what << "\n"
+        << report.out;
     const ProcessResult json = Inspect({"--json", launcher.Executable().string()});
     EXPECT_EQ(json.out.find("\"problems\": [],"), std::string::npos) << c.what;
     ProcessOptions traced;
@@ -324,10 +339,13 @@ TEST(InspectE2E, VerdictsAndExitCodes) {
   const Case cases[] = {
       {.name = "launch", .ini = JavaIni("zevtest.Hello"), .outcome = "launch"},
       {.name = "no main class", .ini = "[Java Runtime Environment]\n", .outcome = "failure", .exit_status = 1},
-      {.name = "no runtime", .ini = "[Java Runtime Environment]\nMain Class=a.B\nMinimum Version=99\n", .outcome = "dialog",
+      {.name = "no runtime",
+       .ini = "[Java Runtime Environment]\nMain Class=a.B\nMinimum Version=99\n",
+       .outcome = "dialog",
        .exit_status = 1},
       // The launcher reports the missing class path and starts the VM all the same.
-      {.name = "no class path", .ini = "[Java Runtime Environment]\nMain Class=a.B\nJRE Path=" + kJdk + "/\n",
+      {.name = "no class path",
+       .ini = "[Java Runtime Environment]\nMain Class=a.B\nJRE Path=" + kJdk + "/\n",
        .outcome = "launch"},
   };
   for (const Case& c : cases) {
@@ -388,8 +406,8 @@ TEST(InspectE2E, TheDialogsLinkIsNamedAndAnIgnoredDownloadUrlIsAProblem) {
     EXPECT_EQ(json.out.find("is not an http:// or https:// address: it is ignored") != std::string::npos, c.problem)
         << json.out;
     const ProcessResult text = Inspect({launcher.Executable().string()});
-    EXPECT_EQ(LineStarting(text.out, "  its link would open: "), c.download_url.empty() ? "(no   its link would open: )"
-                                                                                      : c.download_url);
+    EXPECT_EQ(LineStarting(text.out, "  its link would open: "),
+              c.download_url.empty() ? "(no   its link would open: )" : c.download_url);
   }
 }
 
@@ -420,7 +438,8 @@ TEST(InspectE2E, ItWritesNothing) {
   launcher.WriteIni(JavaIni("zevtest.Hello", "", "Output File=logs/out.log\nError File=logs/err.log"));
   const auto listing = [&] {
     std::vector<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(launcher.Root().Path())) names.push_back(entry.path().string());
+    for (const auto& entry : fs::recursive_directory_iterator(launcher.Root().Path()))
+      names.push_back(entry.path().string());
     return names;
   };
   const std::vector<std::string> before = listing();

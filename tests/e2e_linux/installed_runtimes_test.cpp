@@ -10,9 +10,9 @@ namespace zev::test {
 namespace {
 
 struct Runtime {
-  std::string name{};     // folder below the root
-  std::string version{};  // JAVA_VERSION of its release file; empty: no release file
-  bool jdk = false;     // has bin/javac
+  std::string name{};                            // folder below the root
+  std::string version{};                         // JAVA_VERSION of its release file; empty: no release file
+  bool jdk = false;                              // has bin/javac
   std::vector<std::string> libraries{"server"};  // lib/<name>/libjvm.so stand-ins
 };
 
@@ -54,20 +54,58 @@ const std::vector<std::string> kClient{"client"}, kServer{"server"};
 INSTANTIATE_TEST_SUITE_P(
     E2E, FolderRanking,
     testing::Values(
-        RankingCase{.name = "HighestVersionWins", .runtimes = {{"a", "11.0.2"}, {"b", "21.0.1"}, {"c", "17.0.15"}}, .expected = "b"},
-        RankingCase{.name = "UpdateRanksAboveItsFamily", .runtimes = {{"a", "1.8.0"}, {"b", "1.8.0_392"}}, .expected = "b"},
-        RankingCase{.name = "PreferredVersionBeatsTheRankedFirst", .runtimes = {{"a", "21.0.1"}, {"b", "17.0.15"}}, .settings = {.preferred = "17"}, .expected = "b"},
-        RankingCase{.name = "MaximumIsInclusiveAndFilledWith65535", .runtimes = {{"a", "18"}, {"b", "17.0.15"}}, .settings = {.maximum = "17"}, .expected = "b"},
-        RankingCase{.name = "MissingMaximumAcceptsEveryVersionAboveTheMinimum", .runtimes = {{"a", "1.8.0_392"}, {"b", "25.0.1"}}, .settings = {.minimum = "11"}, .expected = "b"},
-        RankingCase{.name = "MinimumAboveEverythingFindsNothing", .runtimes = {{"a", "17.0.15"}}, .settings = {.minimum = "18"}, .expected = ""},
-        RankingCase{.name = "FavorJreRanksAJreAboveAHigherJdk", .runtimes = {{"jdk", "21", true}, {"jre", "17", false}}, .settings = {.jvm_source = "favor_JRE"}, .expected = "jre"},
-        RankingCase{.name = "OnlyJdkIgnoresJres", .runtimes = {{"jdk", "11", true}, {"jre", "21", false}}, .settings = {.jvm_source = "only_JDK"}, .expected = "jdk"},
-        RankingCase{.name = "UnknownJvmSourceSearchesNothing", .runtimes = {{"jdk", "11", true}}, .settings = {.jvm_source = "favor_jre"}, .expected = ""},
-        RankingCase{.name = "FavorServerBeatsAHigherVersionWithoutServer", .runtimes = {{"a", "21", false, kClient}, {"b", "17", false, kServer}}, .settings = {.jvm_type = "favor_server"}, .expected = "b"},
-        RankingCase{.name = "ServerTypeSkipsClientOnlyRuntimes", .runtimes = {{"a", "21", false, kClient}}, .settings = {.jvm_type = "server"}, .expected = ""},
-        RankingCase{.name = "FolderWithoutLibraryIsSkipped", .runtimes = {{"a", "21", false, {}}, {"b", "11"}}, .expected = "b"},
-        RankingCase{.name = "LinuxRuntimesCountAsJavaSoft", .runtimes = {{"a", "21"}}, .settings = {.vm_provider = "ibm"}, .expected = ""},
-        RankingCase{.name = "AnyProviderStillSearchesThem", .runtimes = {{"a", "21"}}, .settings = {.vm_provider = "any"}, .expected = "a"},
+        RankingCase{.name = "HighestVersionWins",
+                    .runtimes = {{"a", "11.0.2"}, {"b", "21.0.1"}, {"c", "17.0.15"}},
+                    .expected = "b"},
+        RankingCase{
+            .name = "UpdateRanksAboveItsFamily", .runtimes = {{"a", "1.8.0"}, {"b", "1.8.0_392"}}, .expected = "b"},
+        RankingCase{.name = "PreferredVersionBeatsTheRankedFirst",
+                    .runtimes = {{"a", "21.0.1"}, {"b", "17.0.15"}},
+                    .settings = {.preferred = "17"},
+                    .expected = "b"},
+        RankingCase{.name = "MaximumIsInclusiveAndFilledWith65535",
+                    .runtimes = {{"a", "18"}, {"b", "17.0.15"}},
+                    .settings = {.maximum = "17"},
+                    .expected = "b"},
+        RankingCase{.name = "MissingMaximumAcceptsEveryVersionAboveTheMinimum",
+                    .runtimes = {{"a", "1.8.0_392"}, {"b", "25.0.1"}},
+                    .settings = {.minimum = "11"},
+                    .expected = "b"},
+        RankingCase{.name = "MinimumAboveEverythingFindsNothing",
+                    .runtimes = {{"a", "17.0.15"}},
+                    .settings = {.minimum = "18"},
+                    .expected = ""},
+        RankingCase{.name = "FavorJreRanksAJreAboveAHigherJdk",
+                    .runtimes = {{"jdk", "21", true}, {"jre", "17", false}},
+                    .settings = {.jvm_source = "favor_JRE"},
+                    .expected = "jre"},
+        RankingCase{.name = "OnlyJdkIgnoresJres",
+                    .runtimes = {{"jdk", "11", true}, {"jre", "21", false}},
+                    .settings = {.jvm_source = "only_JDK"},
+                    .expected = "jdk"},
+        RankingCase{.name = "UnknownJvmSourceSearchesNothing",
+                    .runtimes = {{"jdk", "11", true}},
+                    .settings = {.jvm_source = "favor_jre"},
+                    .expected = ""},
+        RankingCase{.name = "FavorServerBeatsAHigherVersionWithoutServer",
+                    .runtimes = {{"a", "21", false, kClient}, {"b", "17", false, kServer}},
+                    .settings = {.jvm_type = "favor_server"},
+                    .expected = "b"},
+        RankingCase{.name = "ServerTypeSkipsClientOnlyRuntimes",
+                    .runtimes = {{"a", "21", false, kClient}},
+                    .settings = {.jvm_type = "server"},
+                    .expected = ""},
+        RankingCase{.name = "FolderWithoutLibraryIsSkipped",
+                    .runtimes = {{"a", "21", false, {}}, {"b", "11"}},
+                    .expected = "b"},
+        RankingCase{.name = "LinuxRuntimesCountAsJavaSoft",
+                    .runtimes = {{"a", "21"}},
+                    .settings = {.vm_provider = "ibm"},
+                    .expected = ""},
+        RankingCase{.name = "AnyProviderStillSearchesThem",
+                    .runtimes = {{"a", "21"}},
+                    .settings = {.vm_provider = "any"},
+                    .expected = "a"},
         RankingCase{.name = "NoReleaseFileIsVersionZero", .runtimes = {{"a", ""}, {"b", "1.4"}}, .expected = "b"}),
     [](const testing::TestParamInfo<RankingCase>& info) { return std::string(info.param.name); });
 
@@ -75,7 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
 // registry's 32-bit view: found only when a paired launcher can run it, and handed over.
 TEST(ThirtyTwoBitRuntimes, AreFoundOnlyForAPairedLauncherAndHandedOver) {
   TempDir root;
-  std::string elf32("\x7f" "ELF\x01\x01\x01", 7);
+  std::string elf32(
+      "\x7f"
+      "ELF\x01\x01\x01",
+      7);
   elf32.resize(52, '\0');
   elf32[18] = 3;  // EM_386
   fs::create_directories(root / "jre32" / "lib" / "server");

@@ -44,8 +44,7 @@ ProcessResult InterruptWhenReady(const std::vector<std::string>& argv, const Pro
 }
 
 TEST(InterruptE2E, CtrlCRunsTheShutdownHooksAndEndsWith130LikeJava) {
-  const ProcessResult java =
-      InterruptWhenReady({kJdk + "/bin/java", "-cp", ZEV_TEST_JAR, "zevtest.Console", "wait"});
+  const ProcessResult java = InterruptWhenReady({kJdk + "/bin/java", "-cp", ZEV_TEST_JAR, "zevtest.Console", "wait"});
   ASSERT_FALSE(java.timed_out);
   EXPECT_EQ(java.exit_status, 130);
   EXPECT_EQ(java.out, "ready\nshutdown hook\n");

@@ -38,8 +38,10 @@ TEST(JreNotFoundE2E, RequirementMessageOnStandardErrorAndExit255) {
     SCOPED_TRACE(c.runtime_lines);
     StagedLauncher launcher("tool");
     TempDir config;
-    launcher.WriteIni("[Product Information]\nProduct Name=Zev Test\nProduct Code=P1\n[Java Runtime Environment]\n"
-                      "Main Class=app.Main\n" + c.runtime_lines);
+    launcher.WriteIni(
+        "[Product Information]\nProduct Name=Zev Test\nProduct Code=P1\n[Java Runtime Environment]\n"
+        "Main Class=app.Main\n" +
+        c.runtime_lines);
     const LaunchResult result =
         Launch(launcher, {.environment = {{"LC_ALL", c.locale}, {"XDG_CONFIG_HOME", config.Path().string()}}});
     EXPECT_FALSE(result.timed_out);

@@ -24,7 +24,8 @@ TEST(JvmFailureE2E, JvmLibraryThatIsNoLibraryShowsMessage222WithTheLoadersReason
 }
 
 TEST(JvmFailureE2E, VmParameterTheVmRejectsShowsMessage203) {
-  const JavaLauncher java({.main_class = "zevtest.Hello", .runtime_lines = "Virtual Machine Parameters=-Xzev-unknown-option"});
+  const JavaLauncher java(
+      {.main_class = "zevtest.Hello", .runtime_lines = "Virtual Machine Parameters=-Xzev-unknown-option"});
   const LaunchResult result = java.Run();
   EXPECT_FALSE(result.timed_out);
   EXPECT_EQ(result.exit_code, 255u);

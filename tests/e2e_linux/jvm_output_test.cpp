@@ -75,7 +75,8 @@ TEST(JvmOutputE2E, DatePatternsNameTheFilesAndEnvironmentReferencesAreExpanded) 
 
 TEST(JvmOutputE2E, SinglePercentIsKeptAsWritten) {
   const TempDir root;
-  const JavaLauncher java({.main_class = "zevtest.Streams", .application_lines = "Output File=" + (root / "100%.log").string()});
+  const JavaLauncher java(
+      {.main_class = "zevtest.Streams", .application_lines = "Output File=" + (root / "100%.log").string()});
   EXPECT_EQ(java.Run().exit_code, 0u);
   EXPECT_EQ(ReadFile(root / "100%.log"), "out run " + kUmlauts + "\n");
 }

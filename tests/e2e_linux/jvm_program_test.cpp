@@ -48,14 +48,15 @@ TEST(JvmProgramE2E, LauncherWaitsForTheProgramsNonDaemonThreads) {
     const LaunchResult result = java.Run();
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(result.exit_code, 0u) << c.name << "\n" << result.err;
-    EXPECT_EQ(result.out, "main returns\nbackground ends\nshutdown, non-daemon threads " + c.destroyer + "\n") << c.name;
+    EXPECT_EQ(result.out, "main returns\nbackground ends\nshutdown, non-daemon threads " + c.destroyer + "\n")
+        << c.name;
     EXPECT_GE(elapsed, std::chrono::milliseconds(1000)) << c.name;
   }
 }
 
 TEST(JvmProgramE2E, TheVmSeesTheClassPathTheRewrittenOptionsAndTheEnvironment) {
-  JavaLauncher java(
-      {.main_class = "zevtest.Report", .runtime_lines = "Virtual Machine Parameters=-Xmx48m -Dzev.flag=\"two words\" -Xss2m"});
+  JavaLauncher java({.main_class = "zevtest.Report",
+                     .runtime_lines = "Virtual Machine Parameters=-Xmx48m -Dzev.flag=\"two words\" -Xss2m"});
   java.Defaults().environment["PATH"] = "/usr/bin:/bin";
   const LaunchResult result = java.Run();
   ASSERT_EQ(result.exit_code, 0u) << result.err;
@@ -90,7 +91,8 @@ TEST(JvmProgramE2E, PercentageMemoryFormReachesTheVmInKilobytes) {
 // heap sized from the machine's would outgrow the group and the program would be killed.
 TEST(JvmProgramE2E, PercentOfPhysicalMemoryInAMemoryGroupIsOfTheGroupsLimit) {
   const RealMemoryGroup group(512 << 20);
-  if (!group.Made()) GTEST_SKIP() << "this machine lets the test make no memory group (not root, or no memory controller)";
+  if (!group.Made())
+    GTEST_SKIP() << "this machine lets the test make no memory group (not root, or no memory controller)";
   StagedLauncher launcher("tool");
   launcher.WriteIni(JavaIni("zevtest.Report", "Virtual Machine Parameters=-Xmx50P"));
   ProcessOptions options;
@@ -123,9 +125,10 @@ TEST(JvmProgramE2E, EscapedExceptionIsDescribedAndEndsWithOneWithoutFailureCheck
   const JavaLauncher java({.main_class = "zevtest.Throw"});
   const LaunchResult result = java.Run();
   EXPECT_EQ(result.exit_code, 1u);
-  EXPECT_EQ(result.err,
-            "Exception in thread \"main\" java.lang.IllegalStateException: Fehler \xC3\xA4\xC3\xB6\xC3\xBC \xE2\x9C\x93 "
-            "\xE4\xBE\x8B\xE5\xA4\x96\n\tat zevtest.Throw.main(Throw.java:7)\n");
+  EXPECT_EQ(
+      result.err,
+      "Exception in thread \"main\" java.lang.IllegalStateException: Fehler \xC3\xA4\xC3\xB6\xC3\xBC \xE2\x9C\x93 "
+      "\xE4\xBE\x8B\xE5\xA4\x96\n\tat zevtest.Throw.main(Throw.java:7)\n");
 }
 
 // Linux has no dialog: the trace is shown on standard error and counts as Stop.
@@ -155,7 +158,8 @@ TEST(JvmProgramE2E, MissingClassAndMissingMainAreReportedByTheRuntime) {
       {"zevtest.Missing", "Error: Could not find or load main class zevtest.Missing\n"},
       {"zevtest/NoMain", "Error: Main method not found in class zevtest.NoMain, please define the main method as:\n"},
       {std::string(10000, 'A'), "Error: Could not find or load main class " + std::string(10000, 'A') + "\n"},
-      {"zevtest.\xC3\x84rger\xE4\xBE\x8B", "Error: Could not find or load main class zevtest.\xC3\x84rger\xE4\xBE\x8B\n"},
+      {"zevtest.\xC3\x84rger\xE4\xBE\x8B",
+       "Error: Could not find or load main class zevtest.\xC3\x84rger\xE4\xBE\x8B\n"},
   };
   for (const Case& c : cases) {
     const JavaLauncher java({.main_class = c.main_class});

@@ -31,8 +31,11 @@ TEST(OptionsE2E, StagedLauncherAgainstTheInstalledJdk) {
   for (const char* file : {"lib/b.jar", "lib/a.jar", "natives/x.so"}) WriteFile(app / file, "x");
   fs::create_directories(app / "classes");
   ScopedEnvironmentVariable extra(u"ZEV_TEST_EXTRA", u"last");
-  launcher.WriteIni("[Java Runtime Environment]\nMain Class=app.Main\nJRE Path=" ZEV_TEST_JAVA_HOME "\n"
-                    "Library Path=" + (app / "natives").string() + "\nSystem Path=/opt/zev-tools\n"
+  launcher.WriteIni("[Java Runtime Environment]\nMain Class=app.Main\nJRE Path=" ZEV_TEST_JAVA_HOME
+                    "\n"
+                    "Library Path=" +
+                    (app / "natives").string() +
+                    "\nSystem Path=/opt/zev-tools\n"
                     "Virtual Machine Parameters=-Xmx25P \"-Dapp.home=%ZEV_JVM_HOME%\" -Xss2m -Dlist=a;b\n"
                     "[Class Path]\nClass Path=lib/*.jar;classes;%ZEV_JVM_HOME%/lib/jrt-fs.jar;missing.jar\n"
                     "[Application]\nOutput File=%ZEV_JVM_HOME%/out.log\nOutput Append=yes\n"
@@ -46,10 +49,10 @@ TEST(OptionsE2E, StagedLauncherAgainstTheInstalledJdk) {
   const std::string folder = app.string();
   EXPECT_EQ(launch.options.Entries(),
             (Narrow{"-Djava.library.path=" + folder + "/natives:" + folder + "/:.:/usr/bin:/bin:" + jdk + "/lib",
-                    "-Djava.class.path=" + folder + "/lib/a.jar:" + folder + "/lib/b.jar:" + folder + "/classes:" +
-                        jdk + "/lib/jrt-fs.jar",
-                    "-Xmx" + std::to_string(UsablePhysical(start.memory) / 1024 / 4) + "K", "-Dapp.home=" + jdk, "-Xss2m",
-                    "-Dlist=a;b"}));
+                    "-Djava.class.path=" + folder + "/lib/a.jar:" + folder + "/lib/b.jar:" + folder +
+                        "/classes:" + jdk + "/lib/jrt-fs.jar",
+                    "-Xmx" + std::to_string(UsablePhysical(start.memory) / 1024 / 4) + "K", "-Dapp.home=" + jdk,
+                    "-Xss2m", "-Dlist=a;b"}));
   EXPECT_EQ(launch.java_thread_stack_size, 2u << 20);
   EXPECT_EQ(launch.output.output_file, U16(jdk + "/out.log"));
   EXPECT_TRUE(launch.output.output_append);

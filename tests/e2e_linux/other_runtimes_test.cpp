@@ -80,10 +80,11 @@ TEST_F(OtherRuntimesE2E, TraceNamesEverySourceAndTheReasonForEachCandidate) {
   const std::string version = release.substr(at + 14, release.find('"', at + 14) - at - 14);
   for (const std::string& expected : {
            std::string("discovery: stored JRE Path: source JRE Path skipped: not set"),
-           std::string("discovery: installed runtimes: source JDK folders under /usr/lib/jvm skipped: kind or vendor not searched"),
+           std::string(
+               "discovery: installed runtimes: source JDK folders under /usr/lib/jvm skipped: kind or vendor not searched"),
            std::string("discovery: other runtimes: source JAVA_HOME = \"") + (root_ / "jre").string() + "\"",
-           "discovery: other runtimes: candidate " + jre + " named \"" + (root_ / "jre").string() + "\" from JAVA_HOME version \"" +
-               version + "\" JRE JavaSoft library",
+           "discovery: other runtimes: candidate " + jre + " named \"" + (root_ / "jre").string() +
+               "\" from JAVA_HOME version \"" + version + "\" JRE JavaSoft library",
            std::string("taken: ranked first"),
            std::string("discovery: other runtimes: source java on PATH"),
            std::string("rejected: kind or vendor not searched"),

@@ -41,7 +41,8 @@ TEST(TraceE2E, AStartThatFindsItsRuntimeExplainsEachStep) {
   EXPECT_EQ(result.out, "Hello\n");
   const std::string text = ReadFile(trace);
   ExpectWellFormed(text);
-  const std::string pid_free = std::regex_replace(text, std::regex(R"(^[0-9.]+ \[[0-9]+\] )", std::regex::multiline), "");
+  const std::string pid_free =
+      std::regex_replace(text, std::regex(R"(^[0-9.]+ \[[0-9]+\] )", std::regex::multiline), "");
   for (const std::string& expected : std::vector<std::string>{
            "launcher " + launcher.Executable().string() + "\n",
            "ini file " + launcher.Ini().string() + "\n",
@@ -80,8 +81,13 @@ TEST(TraceE2E, FailedStartsSayWhereTheyEnded) {
       {.name = "vm not created",
        .ini = JavaIni("zevtest.Hello", "Virtual Machine Parameters=-Xzev-unknown-option"),
        .expected = "vm not created: JNI result -1\n"},
-      {.name = "no main class", .ini = "[Java Runtime Environment]\n", .expected = "the start ends before the runtime is used\n"},
-      {.name = "the helper's report", .ini = JavaIni("zevtest.Missing"), .expected = "exit 1 (the VM was ended", .exit_status = 1},
+      {.name = "no main class",
+       .ini = "[Java Runtime Environment]\n",
+       .expected = "the start ends before the runtime is used\n"},
+      {.name = "the helper's report",
+       .ini = JavaIni("zevtest.Missing"),
+       .expected = "exit 1 (the VM was ended",
+       .exit_status = 1},
   };
   for (const Case& c : cases) {
     StagedLauncher launcher("tool");
@@ -102,7 +108,7 @@ TEST(TraceE2E, ATraceThatCannotBeWrittenNeverStopsTheStart) {
   const fs::path fifo = launcher.Root() / "fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   for (const std::string& target : std::vector<std::string>{launcher.Root().Path().string(), "/proc/version",
-                                                             std::string(40000, 'x'), fifo.string()}) {
+                                                            std::string(40000, 'x'), fifo.string()}) {
     const ProcessResult result = RunTraced(launcher, target);
     EXPECT_FALSE(result.timed_out) << target.substr(0, 60);
     EXPECT_EQ(result.exit_status, 0) << target.substr(0, 60) << result.err;
@@ -217,7 +223,8 @@ TEST(TraceE2E, AnotherUsersFileOrLinkInASharedFolderGetsNoLine) {
 
 TEST(TraceE2E, TwoLaunchersShareOneTraceWithoutTornLines) {
   StagedLauncher launcher("tool");
-  launcher.WriteIni(JavaIni("zevtest.Hello", "Virtual Machine Parameters=" + std::string(2000, 'a').insert(0, "-Dlong=")));
+  launcher.WriteIni(
+      JavaIni("zevtest.Hello", "Virtual Machine Parameters=" + std::string(2000, 'a').insert(0, "-Dlong=")));
   const fs::path trace = launcher.Root() / "trace.txt";
   std::thread other([&] { RunTraced(launcher, trace.string()); });
   RunTraced(launcher, trace.string());

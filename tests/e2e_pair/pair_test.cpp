@@ -73,10 +73,13 @@ class PairedApplication : public testing::Test {
 
   // Both INI files: the same application, the 64-bit one naming its pair relatively.
   void WriteInis(const std::string& main_class, const std::string& application_lines = "") const {
-    const std::string common = "[Product Information]\r\nProduct Name=Zev Pair\r\nProduct Code=P32\r\n"
-                               "[Java Runtime Environment]\r\nMain Class=" + main_class +
-                               "\r\nMinimum Version=1.8\r\n[Class Path]\r\nClass Path=\\app.jar\r\n"
-                               "[Application]\r\n" + application_lines;
+    const std::string common =
+        "[Product Information]\r\nProduct Name=Zev Pair\r\nProduct Code=P32\r\n"
+        "[Java Runtime Environment]\r\nMain Class=" +
+        main_class +
+        "\r\nMinimum Version=1.8\r\n[Class Path]\r\nClass Path=\\app.jar\r\n"
+        "[Application]\r\n" +
+        application_lines;
     WriteFile(app_.Folder() / "tool.ini", common + "Pair Product=tool32.exe\r\nPair Return Code=Yes\r\n");
     app_.WriteIni(common);
   }
@@ -91,8 +94,8 @@ class PairedApplication : public testing::Test {
   const fs::path kLauncher64 = ZEV_TEST_LAUNCHER64;
   RuntimeRegistryFixture registry_;
   TempDir appdata_;
-  BrowsableDir runtimes_;           // the dialog test browses to the runtime
-  StagedLauncher app_{"tool32"};    // this build's launcher; the 64-bit one is copied beside it
+  BrowsableDir runtimes_;         // the dialog test browses to the runtime
+  StagedLauncher app_{"tool32"};  // this build's launcher; the 64-bit one is copied beside it
   const fs::path record_ = appdata_ / "record.txt";
   WinProcessOptions options_;
 };
@@ -106,9 +109,9 @@ TEST_F(PairedApplication, RuntimeRegisteredOnlyFor32BitRunsThroughThePairWithThe
   const std::wstring arguments = L"plain \"two words\" \u00e4\u00f6\u00fc\u2713\u4f8b \"\"";
   ASSERT_EQ(RunToExit(Launcher64(), arguments, options_, 60000), std::optional<uint32_t>(0u)) << Record();
   const std::string record = Record();
-  EXPECT_TRUE(RecordHas(record, Lines({"main zevtest/Arguments count=4 thread=main", "argument [plain]",
-                                       "argument [two words]",
-                                       "argument [\xC3\xA4\xC3\xB6\xC3\xBC\xE2\x9C\x93\xE4\xBE\x8B]", "argument []"})))
+  EXPECT_TRUE(
+      RecordHas(record, Lines({"main zevtest/Arguments count=4 thread=main", "argument [plain]", "argument [two words]",
+                               "argument [\xC3\xA4\xC3\xB6\xC3\xBC\xE2\x9C\x93\xE4\xBE\x8B]", "argument []"})))
       << record;
   EXPECT_TRUE(RecordHas(record, "option -Djava.class.path=" + (app_.Folder() / "app.jar").string() + " extra=null\n"))
       << record;
@@ -129,7 +132,8 @@ TEST_F(PairedApplication, TheProgramsExitCodeComesBackThroughBothLaunchers) {
   for (const Case& c : cases) {
     fs::remove(record_);
     EXPECT_EQ(RunToExit(Launcher64(), c.argument, options_, 60000), std::optional<uint32_t>(c.exit_code))
-        << c.argument << "\n" << Record();
+        << c.argument << "\n"
+        << Record();
     EXPECT_TRUE(RecordHas(Record(), "main zevtest/Exit count=1 thread=main\n")) << Record();
   }
 }
@@ -193,8 +197,9 @@ TEST(ShippedFolder, RunsTheSampleInA32BitJava8ThroughThePair) {
       << ReadFile(root / "record.txt");
   const std::string record = RuntimeRecord(root / "record.txt");
   EXPECT_TRUE(RecordHas(record, Lines({"main zevlaunch/sample/SampleApp count=4 thread=main", "argument [--demo]",
-                                       "argument [Gr\xC3\xBC\xC3\x9F" "e aus zevlaunch]", "argument [--from-ini]",
-                                       "argument [two words]"})))
+                                       "argument [Gr\xC3\xBC\xC3\x9F"
+                                       "e aus zevlaunch]",
+                                       "argument [--from-ini]", "argument [two words]"})))
       << record;
   EXPECT_TRUE(RecordHas(record, "option -Dsample.greeting=Hello there extra=null\n")) << record;
   EXPECT_TRUE(RecordHas(record, "option -Djava.class.path=" + (dist / "sample.jar").string() + " extra=null\n"))
@@ -247,7 +252,8 @@ TEST_F(SingleInstancePair, LaterStartsReachTheProgramRunningInThePair) {
   ASSERT_TRUE(WaitForRecord("instance: main [first]")) << Record();
   for (const auto& [argument, answer] : {std::pair{L"7", 107u}, std::pair{L"-5", 95u}}) {
     EXPECT_EQ(RunToExit(Launcher64(), argument, options_, 30000), std::optional<uint32_t>(answer))
-        << "the later start did not get the answer\n" << Record();
+        << "the later start did not get the answer\n"
+        << Record();
   }
   EXPECT_TRUE(RecordHas(Record(), "instance: secondary [7]\ninstance: returned 107\n")) << Record();
   EXPECT_FALSE(first_.Wait(0)) << "the first start waits for its pair";
@@ -286,7 +292,8 @@ TEST_F(PairedApplication, TheConsoleLaunchersHandOverWithTheCallersStreams) {
                 fs::copy_options::overwrite_existing);
   registry_.Register(View::kNative, kJre, L"1.8.0_202", runtimes_ / "jre8");
   WriteInis("zevtest.Console");
-  const ConsoleRun echo = RunWithPipes(Launcher64(), L"echo \"two words\" \u00e4\u2713", "from the caller\r\n", options_);
+  const ConsoleRun echo =
+      RunWithPipes(Launcher64(), L"echo \"two words\" \u00e4\u2713", "from the caller\r\n", options_);
   ASSERT_FALSE(echo.timed_out);
   EXPECT_EQ(echo.exit_code, 0u) << Record();
   EXPECT_EQ(echo.out, "out [two words] [\xC3\xA4\xE2\x9C\x93]\r\necho [from the caller]\r\n") << Record();
@@ -299,7 +306,8 @@ TEST_F(PairedApplication, TheConsoleLaunchersHandOverWithTheCallersStreams) {
   app_.WriteIni("[Java Runtime Environment]\r\nMinimum Version=1.8\r\n");  // the pair's INI alone lacks the class
   const ConsoleRun failed = RunWithPipes(Launcher64(), L"", "", options_);
   EXPECT_EQ(failed.exit_code, 0xFFFFFFFFu) << "the 32-bit launcher's -1, through the 64-bit one";
-  EXPECT_EQ(failed.err, "tool32.exe: Main class was not specified in INI file.\n") << "the pair's message, on the caller's pipe";
+  EXPECT_EQ(failed.err, "tool32.exe: Main class was not specified in INI file.\n")
+      << "the pair's message, on the caller's pipe";
 }
 
 }  // namespace

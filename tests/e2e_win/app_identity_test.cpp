@@ -31,7 +31,8 @@ TEST(AppIdentity, AValidIdIsSetBeforeAnythingElseHappens) {
   ASSERT_EQ(started.exit_code, 0u) << started.trace;
   const size_t set = started.trace.find("] App User Model ID \"Example.ZevSample.Main\" set\n");
   ASSERT_NE(set, std::string::npos) << started.trace;
-  EXPECT_LT(set, started.trace.find("] setting [Java Runtime Environment] Main Class")) << "before the configuration, whose failures show a box";
+  EXPECT_LT(set, started.trace.find("] setting [Java Runtime Environment] Main Class"))
+      << "before the configuration, whose failures show a box";
   if (!RecordHas(started.record, "app_id=(error 0x80004001)")) {
     EXPECT_TRUE(RecordHas(started.record, " app_id=Example.ZevSample.Main\n")) << started.record;
   }
@@ -47,8 +48,10 @@ TEST(AppIdentity, AnInvalidIdIsIgnoredAndNamed) {
   for (const Case& c : cases) {
     const Started started = StartWith("App User Model ID=" + c.id);
     EXPECT_EQ(started.exit_code, 0u) << c.id << "\n" << started.trace;
-    EXPECT_TRUE(RecordHas(started.trace, "] App User Model ID \"" + c.id + "\" ignored: " + c.why + "\n")) << started.trace;
-    EXPECT_TRUE(RecordHas(started.record, " app_id=(shell not loaded)\n")) << "no call into the shell\n" << started.record;
+    EXPECT_TRUE(RecordHas(started.trace, "] App User Model ID \"" + c.id + "\" ignored: " + c.why + "\n"))
+        << started.trace;
+    EXPECT_TRUE(RecordHas(started.record, " app_id=(shell not loaded)\n")) << "no call into the shell\n"
+                                                                           << started.record;
   }
 }
 

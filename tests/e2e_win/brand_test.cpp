@@ -77,14 +77,16 @@ std::vector<BYTE> VersionBlock(const fs::path& file) {
 std::optional<std::wstring> QueryString(std::vector<BYTE>& block, const std::wstring& path) {
   wchar_t* text = nullptr;
   UINT length = 0;
-  if (!::VerQueryValueW(block.data(), path.c_str(), reinterpret_cast<void**>(&text), &length) || text == nullptr) return std::nullopt;
+  if (!::VerQueryValueW(block.data(), path.c_str(), reinterpret_cast<void**>(&text), &length) || text == nullptr)
+    return std::nullopt;
   return std::wstring(text, length > 0 && text[length - 1] == L'\0' ? length - 1 : length);
 }
 
 // The width of an icon image: from its PNG header or its bitmap header.
 uint32_t ImageWidth(const std::string& image) {
   if (image.starts_with("\x89PNG")) {
-    return static_cast<uint8_t>(image[16]) << 24 | static_cast<uint8_t>(image[17]) << 16 | static_cast<uint8_t>(image[18]) << 8 | static_cast<uint8_t>(image[19]);
+    return static_cast<uint8_t>(image[16]) << 24 | static_cast<uint8_t>(image[17]) << 16 |
+           static_cast<uint8_t>(image[18]) << 8 | static_cast<uint8_t>(image[19]);
   }
   int32_t width = 0;
   std::memcpy(&width, image.data() + 4, 4);
@@ -93,7 +95,10 @@ uint32_t ImageWidth(const std::string& image) {
 
 class BrandedLauncher : public ::testing::TestWithParam<const char*> {
  protected:
-  fs::path File() const { return GetParam() == std::string("linux") ? fs::path(ZEV_TEST_BRANDED_BY_LINUX) : fs::path(ZEV_TEST_BRANDED_BY_WINDOWS); }
+  fs::path File() const {
+    return GetParam() == std::string("linux") ? fs::path(ZEV_TEST_BRANDED_BY_LINUX)
+                                              : fs::path(ZEV_TEST_BRANDED_BY_WINDOWS);
+  }
 
   // The branded file in the place of the staged launcher.
   void Stage(const StagedLauncher& launcher) const {
@@ -113,12 +118,14 @@ TEST_P(BrandedLauncher, VersionInformationCarriesTheNewStringsAndNumbers) {
   EXPECT_EQ(fixed->dwProductVersionLS, 0u);
   EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
   WORD* translation = nullptr;
-  ASSERT_TRUE(::VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &size));
+  ASSERT_TRUE(
+      ::VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &size));
   wchar_t table[9];
   std::swprintf(table, 9, L"%04x%04x", translation[0], translation[1]);
   EXPECT_EQ(std::wstring(table), L"040904b0") << "the table of the launcher's own language and code page";
   for (const VersionString& entry : kStrings) {
-    EXPECT_EQ(QueryString(block, L"\\StringFileInfo\\" + std::wstring(table) + L"\\" + entry.key), Wide(entry.text)) << entry.text;
+    EXPECT_EQ(QueryString(block, L"\\StringFileInfo\\" + std::wstring(table) + L"\\" + entry.key), Wide(entry.text))
+        << entry.text;
   }
 }
 
@@ -136,7 +143,8 @@ TEST_P(BrandedLauncher, EveryIconSizeIsFoundAndLoads) {
   ASSERT_NE(module, nullptr);
   for (int size : {16, 32, 48, 256}) {
     SCOPED_TRACE(size);
-    const int id = ::LookupIconIdFromDirectoryEx(reinterpret_cast<BYTE*>(const_cast<char*>(group->data())), TRUE, size, size, LR_DEFAULTCOLOR);
+    const int id = ::LookupIconIdFromDirectoryEx(reinterpret_cast<BYTE*>(const_cast<char*>(group->data())), TRUE, size,
+                                                 size, LR_DEFAULTCOLOR);
     const std::optional<std::string> image = LoadResource(File(), RT_ICON, MAKEINTRESOURCEW(id), 0);
     ASSERT_TRUE(image.has_value()) << "no RT_ICON " << id;
     EXPECT_EQ(ImageWidth(*image), static_cast<uint32_t>(size)) << "the group's best image for the size is that size";
@@ -153,7 +161,9 @@ TEST_P(BrandedLauncher, EveryIconSizeIsFoundAndLoads) {
   }
   ::FreeLibrary(module);
   const auto resources = LoadResources(File());
-  EXPECT_EQ(std::count_if(resources.begin(), resources.end(), [](const LoadedResource& r) { return r.type == ResourceNumber(3); }), 4)
+  EXPECT_EQ(std::count_if(resources.begin(), resources.end(),
+                          [](const LoadedResource& r) { return r.type == ResourceNumber(3); }),
+            4)
       << "one image per image of the icon file";
 }
 
@@ -188,7 +198,8 @@ TEST_P(BrandedLauncher, TheManifestAsksForTheNewLevelAndIsOtherwiseTheSame) {
 TEST_P(BrandedLauncher, EveryOtherResourceIsAsItWas) {
   auto others = [](std::vector<LoadedResource> resources) {
     std::erase_if(resources, [](const LoadedResource& r) {
-      return r.type == ResourceNumber(3) || r.type == ResourceNumber(14) || r.type == ResourceNumber(16) || r.type == ResourceNumber(24);
+      return r.type == ResourceNumber(3) || r.type == ResourceNumber(14) || r.type == ResourceNumber(16) ||
+             r.type == ResourceNumber(24);
     });
     return resources;
   };
@@ -213,7 +224,8 @@ TEST_P(BrandedLauncher, TheChecksumIsRightAndTheJarIsWhole) {
 }
 
 TEST_P(BrandedLauncher, GermanLocaleStillShowsTheGermanMessage) {
-  ASSERT_EQ(PRIMARYLANGID(LANGIDFROMLCID(::GetSystemDefaultLCID())), LANG_GERMAN) << "this run needs LC_ALL=de_DE.UTF-8";
+  ASSERT_EQ(PRIMARYLANGID(LANGIDFROMLCID(::GetSystemDefaultLCID())), LANG_GERMAN)
+      << "this run needs LC_ALL=de_DE.UTF-8";
   StagedLauncher launcher("tool");
   Stage(launcher);
   WinProcess process = StartProcess(launcher.Executable(), L"");
@@ -230,11 +242,13 @@ TEST_P(BrandedLauncher, WithoutARuntimeTheJreNotFoundDialogAppears) {
   TempDir appdata;
   StagedLauncher launcher("tool");
   Stage(launcher);
-  launcher.WriteIni("[Java Runtime Environment]\r\nMain Class=zevlaunch.sample.SampleApp\r\n[Application]\r\nEmbedded Jar=Yes\r\n");
+  launcher.WriteIni(
+      "[Java Runtime Environment]\r\nMain Class=zevlaunch.sample.SampleApp\r\n[Application]\r\nEmbedded Jar=Yes\r\n");
   WinProcessOptions options;
   options.environment[L"APPDATA"] = appdata.Path().wstring();
   WinProcess process = StartProcess(launcher.Executable(), L"", options);
-  HWND dialog = WaitForWindow(process.Handle(), process.Id(), [](HWND w) { return ClassName(w) == L"#32770" && Control(w, 202); }, 30000);
+  HWND dialog = WaitForWindow(
+      process.Handle(), process.Id(), [](HWND w) { return ClassName(w) == L"#32770" && Control(w, 202); }, 30000);
   ASSERT_NE(dialog, nullptr) << "no JRE Not Found dialog";
   EXPECT_EQ(WindowText(dialog), L"JRE Not Found");
   EXPECT_EQ(WindowText(Control(dialog, 205)), L"https://adoptium.net/temurin/releases/");
@@ -253,7 +267,9 @@ TEST_P(BrandedLauncher, BrandingAgainWithAnotherIconKeepsTheJar) {
   WriteFile(folder / "small.ico", EncodeIcon({{.size = 24}, {.size = 64, .png = true}}));
   ASSERT_EQ(RunBrandTool({(folder / "small.ico").wstring().insert(0, L"--icon="), target.wstring()}), 0u);
   const auto resources = LoadResources(target);
-  EXPECT_EQ(std::count_if(resources.begin(), resources.end(), [](const LoadedResource& r) { return r.type == ResourceNumber(3); }), 2);
+  EXPECT_EQ(std::count_if(resources.begin(), resources.end(),
+                          [](const LoadedResource& r) { return r.type == ResourceNumber(3); }),
+            2);
   EXPECT_EQ(::ExtractIconExW(target.c_str(), -1, nullptr, nullptr, 0), 1u);
   EXPECT_EQ(CheckZipOffsets(ReadFile(target)).names, CheckZipOffsets(ReadFile(File())).names);
   EXPECT_EQ(CheckZipOffsets(ReadFile(target)).fault, std::nullopt);
@@ -304,7 +320,9 @@ TEST(BrandToolE2E, RefusesBadInputAndLeavesTheTargetAsItWas) {
       {.what = "a jar that is no zip", .target = launcher, .arguments = {L"--embed-jar", L"@text.jar"}},
       {.what = "a signed file", .target = SignedLauncher(), .arguments = {L"--version", L"ProductName=x"}},
       {.what = "a file signed by osslsigncode", .target = ReadFile(kSigned), .arguments = {L"--code-page", L"utf-8"}},
-      {.what = "a signed file, for a jar", .target = ReadFile(kSigned), .arguments = {L"--embed-jar", kSampleJar.wstring()}},
+      {.what = "a signed file, for a jar",
+       .target = ReadFile(kSigned),
+       .arguments = {L"--embed-jar", kSampleJar.wstring()}},
       {.what = "bytes after the image", .target = launcher + "appended", .arguments = {L"--file-version", L"1.2"}},
       {.what = "a wrong level", .target = launcher, .arguments = {L"--execution-level", L"root"}, .exit_code = 2},
   };

@@ -62,10 +62,11 @@ class SharingWinE2E : public ::testing::Test {
               const std::string& class_path = "\\app.jar") {
     launch_ = std::make_unique<StandinLaunch>("zevtest.Hello");
     // With a byte-order mark, so the profile service reads the file as UTF-8.
-    launch_->Launcher().WriteIni("\xEF\xBB\xBF[Product Information]\nProduct Name=Share|Test\nProduct Code=win\n"
-                                 "[Java Runtime Environment]\nMain Class=zevtest.Hello\nJRE Path=" +
-                                 launch_->Runtime().string() + "\\\nClass Data Sharing=auto\n" + runtime_lines +
-                                 "\n[Class Path]\nClass Path=" + class_path + "\n");
+    launch_->Launcher().WriteIni(
+        "\xEF\xBB\xBF[Product Information]\nProduct Name=Share|Test\nProduct Code=win\n"
+        "[Java Runtime Environment]\nMain Class=zevtest.Hello\nJRE Path=" +
+        launch_->Runtime().string() + "\\\nClass Data Sharing=auto\n" + runtime_lines +
+        "\n[Class Path]\nClass Path=" + class_path + "\n");
     WriteFile(launch_->Runtime() / "release", "IMPLEMENTOR=\"Test\"\r\nJAVA_VERSION=\"" + version + "\"\r\n");
     if (java_launcher) {
       fs::copy_file(fs::path(ZEV_STANDIN_DIR) / "launcher" / "java.exe", launch_->Runtime() / "bin" / "java.exe",
@@ -110,27 +111,38 @@ TEST_F(SharingWinE2E, OptionsByRuntimeVersionThroughTheArchivesLife) {
   struct Case {
     std::string version;
     bool java_launcher = true;
-    Lines first{};   // the first start's options
-    Lines later{};   // the options once the archive is there
+    Lines first{};           // the first start's options
+    Lines later{};           // the options once the archive is there
     bool assembled = false;  // by the runtime's java launcher, after the first start
   };
   const Case cases[] = {
       {.version = "1.8.0_402"},
       {.version = "11.0.21"},
-      {.version = "13.0.2", .first = {"-XX:ArchiveClassesAtExit=<archive>", "-Xlog:cds*=off"},
+      {.version = "13.0.2",
+       .first = {"-XX:ArchiveClassesAtExit=<archive>", "-Xlog:cds*=off"},
        .later = {"-XX:SharedArchiveFile=<archive>", "-Xlog:cds*=off"}},
-      {.version = "17.0.9", .java_launcher = false, .first = {"-XX:ArchiveClassesAtExit=<archive>", "-Xlog:cds*=off"},
+      {.version = "17.0.9",
+       .java_launcher = false,
+       .first = {"-XX:ArchiveClassesAtExit=<archive>", "-Xlog:cds*=off"},
        .later = {"-XX:SharedArchiveFile=<archive>", "-Xlog:cds*=off"}},
-      {.version = "17.0.9", .first = {"-XX:DumpLoadedClassList=<archive>", "-Xlog:cds*=off"},
-       .later = {"-XX:SharedArchiveFile=<archive>", "-Xlog:cds*=off"}, .assembled = true},
-      {.version = "21.0.1", .java_launcher = false,
+      {.version = "17.0.9",
+       .first = {"-XX:DumpLoadedClassList=<archive>", "-Xlog:cds*=off"},
+       .later = {"-XX:SharedArchiveFile=<archive>", "-Xlog:cds*=off"},
+       .assembled = true},
+      {.version = "21.0.1",
+       .java_launcher = false,
        .first = {"-XX:+AutoCreateSharedArchive", "-XX:SharedArchiveFile=<archive>", "-Xlog:cds*=off"},
        .later = {"-XX:+AutoCreateSharedArchive", "-XX:SharedArchiveFile=<archive>", "-Xlog:cds*=off"}},
-      {.version = "21.0.1", .first = {"-XX:DumpLoadedClassList=<archive>", "-Xlog:cds*=off"},
-       .later = {"-XX:SharedArchiveFile=<archive>", "-Xlog:cds*=off"}, .assembled = true},
-      {.version = "25.0.1", .first = {"-XX:DumpLoadedClassList=<archive>", "-Xlog:aot*=off,cds*=off"},
-       .later = {"-XX:SharedArchiveFile=<archive>", "-Xlog:aot*=off,cds*=off"}, .assembled = true},
-      {.version = "25.0.1", .java_launcher = false,
+      {.version = "21.0.1",
+       .first = {"-XX:DumpLoadedClassList=<archive>", "-Xlog:cds*=off"},
+       .later = {"-XX:SharedArchiveFile=<archive>", "-Xlog:cds*=off"},
+       .assembled = true},
+      {.version = "25.0.1",
+       .first = {"-XX:DumpLoadedClassList=<archive>", "-Xlog:aot*=off,cds*=off"},
+       .later = {"-XX:SharedArchiveFile=<archive>", "-Xlog:aot*=off,cds*=off"},
+       .assembled = true},
+      {.version = "25.0.1",
+       .java_launcher = false,
        .first = {"-XX:+AutoCreateSharedArchive", "-XX:SharedArchiveFile=<archive>", "-Xlog:aot*=off,cds*=off"},
        .later = {"-XX:+AutoCreateSharedArchive", "-XX:SharedArchiveFile=<archive>", "-Xlog:aot*=off,cds*=off"}},
       {.version = "not a version"},
@@ -192,7 +204,7 @@ TEST_F(SharingWinE2E, AssemblerCommandLineAndCreationFlags) {
         << record;
     EXPECT_NE(record.find("assembler priority 0x40\n"), std::string::npos) << record;  // IDLE_PRIORITY_CLASS
     EXPECT_NE(record.find("assembler console no\n"), std::string::npos) << record;
-    EXPECT_NE(record.find("assembler stdout char\n"), std::string::npos) << record;   // NUL
+    EXPECT_NE(record.find("assembler stdout char\n"), std::string::npos) << record;  // NUL
     EXPECT_NE(record.find("assembler JAVA_TOOL_OPTIONS unset\n"), std::string::npos) << record;
     EXPECT_NE(record.find("assembler lock held\n"), std::string::npos) << record;
     EXPECT_NE(record.find("assembler done: archive written " + temporary), std::string::npos) << record;

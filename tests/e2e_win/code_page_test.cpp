@@ -32,9 +32,11 @@ class CodePageLaunch {
     fs::create_directories(Folder() / U16("lib") / U16("библиотеки"));
     WriteFile(Folder() / "lib" / U16("Grüße.jar"), "");
     fs::create_directories(Data());
-    launcher_.WriteIni(std::string(utf8 ? "" : "\xEF\xBB\xBF") + "[Java Runtime Environment]\nMain Class=zevtest.Arguments\nJRE Path=" + Utf8Path(Runtime()) +
+    launcher_.WriteIni(std::string(utf8 ? "" : "\xEF\xBB\xBF") +
+                       "[Java Runtime Environment]\nMain Class=zevtest.Arguments\nJRE Path=" + Utf8Path(Runtime()) +
                        "\\\nLibrary Path=" + Utf8Path(Folder() / U16("lib") / U16("библиотеки")) +
-                       "\nVirtual Machine Parameters=-Dapp.data=\"" + Utf8Path(Data()) + "\"\n[Class Path]\nClass Path=\\lib\\*.jar\n"
+                       "\nVirtual Machine Parameters=-Dapp.data=\"" + Utf8Path(Data()) +
+                       "\"\n[Class Path]\nClass Path=\\lib\\*.jar\n"
                        "[Application]\nCmd=--greeting Grüße \"Привет мир\" 漢字\n");
     options_.environment[L"ZEV_STANDIN_RECORD"] = (launcher_.Root() / "record.txt").wstring();
     options_.environment[L"APPDATA"] = (launcher_.Root() / "appdata").wstring();
@@ -60,7 +62,8 @@ TEST(CodePage, Utf8PassesEveryPathAndArgumentAsItIs) {
   const std::string record = launch.Record();
   EXPECT_TRUE(RecordHas(record, "process acp=65001 ")) << record;
   const std::string folder = Utf8Path(launch.Folder());
-  EXPECT_TRUE(RecordHas(record, "option -Djava.library.path=" + folder + "\\lib\\библиотеки;" + folder + "\\;.;")) << record;
+  EXPECT_TRUE(RecordHas(record, "option -Djava.library.path=" + folder + "\\lib\\библиотеки;" + folder + "\\;.;"))
+      << record;
   EXPECT_TRUE(RecordHas(record, "option -Djava.class.path=" + folder + "\\lib\\Grüße.jar extra=null\n")) << record;
   EXPECT_TRUE(RecordHas(record, "option -Dapp.data=" + Utf8Path(launch.Data()) + " extra=null\n")) << record;
   for (const char* argument : {"--greeting", "Grüße", "Привет мир", "漢字"}) {

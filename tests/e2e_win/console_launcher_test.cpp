@@ -66,47 +66,49 @@ class ConsoleApp : public StandinLaunch {
 // launcher's.
 struct FailureCase {
   const char* name = "";
-  const char* ini = "";                        // with @RUNTIME@ for the stand-in's folder
-  std::vector<std::string> expected{};         // each on standard error
+  const char* ini = "";                 // with @RUNTIME@ for the stand-in's folder
+  std::vector<std::string> expected{};  // each on standard error
   uint32_t exit_code = 0;
-  bool own_message = true;                     // the launcher wrote it ("tool.exe: " first)
+  bool own_message = true;  // the launcher wrote it ("tool.exe: " first)
 };
 
 std::vector<FailureCase> Failures() {
   const std::string download_page = U8(kJavaDownloadPage);
   return {
-    {.name = "no main class",
-     .ini = "[Java Runtime Environment]\nJRE Path=@RUNTIME@\n[Class Path]\nClass Path=\\app.jar\n",
-     .expected = {"tool.exe: Main class was not specified in INI file.\n"},
-     .exit_code = kMinusOne},
-    {.name = "no class path (the program runs all the same)",
-     .ini = "[Java Runtime Environment]\nMain Class=zevtest.Hello\nJRE Path=@RUNTIME@\n",
-     .expected = {"tool.exe: Java Class Path was not specified in INI file.\n", "Hello\n"},
-     .exit_code = 0},
-    {.name = "the VM cannot be created: its own words, then 203",
-     .ini = "[Java Runtime Environment]\nMain Class=zevtest.Hello\nJRE Path=@RUNTIME@\n"
-            "Virtual Machine Parameters=-Xbogus\n[Class Path]\nClass Path=\\app.jar\n",
-     .expected = {"Unrecognized option: -Xbogus\nError occurred during initialization of VM\n",
-                  "tool.exe: JNI exception: failed to create the Java VM\nReason: unknown.\n"},
-     .exit_code = kMinusOne},
-    {.name = "no runtime: the dialog's text and the download page",
-     .ini = "[Java Runtime Environment]\nMain Class=zevtest.Hello\nMinimum Version=99\nSearch Other Runtimes=No\n"
-            "[Class Path]\nClass Path=\\app.jar\n",
-     .expected = {"tool.exe: The Java Runtime Environment (JRE) was not found. Please  download and install a JRE "
-                  "(minimum version 99.0) from:\n" + download_page + "\n"},
-     .exit_code = kMinusOne},
-    {.name = "Failure Check: the trace instead of the dialog, then as after Stop",
-     .ini = "[Java Runtime Environment]\nMain Class=zevtest.Throw\nJRE Path=@RUNTIME@\n[Class Path]\nClass "
-            "Path=\\app.jar\n[Application]\nFailure Check=Yes\n",
-     // (A console keeps a wide character such as the trace's last one in two cells.)
-     .expected = {"about to throw\n", "tool.exe: java.lang.IllegalStateException: Fehler \xC3\xA4\xC3\xB6\xC3\xBC \xE2\x9C\x93"},
-     .exit_code = kMinusOne},
-    {.name = "a missing class: the runtime's own report",
-     .ini = "[Java Runtime Environment]\nMain Class=zevtest.Missing\nJRE Path=@RUNTIME@\n[Class Path]\nClass "
-            "Path=\\app.jar\n",
-     .expected = {"Error: Could not find or load main class zevtest.Missing\n"},
-     .exit_code = 1,
-     .own_message = false},
+      {.name = "no main class",
+       .ini = "[Java Runtime Environment]\nJRE Path=@RUNTIME@\n[Class Path]\nClass Path=\\app.jar\n",
+       .expected = {"tool.exe: Main class was not specified in INI file.\n"},
+       .exit_code = kMinusOne},
+      {.name = "no class path (the program runs all the same)",
+       .ini = "[Java Runtime Environment]\nMain Class=zevtest.Hello\nJRE Path=@RUNTIME@\n",
+       .expected = {"tool.exe: Java Class Path was not specified in INI file.\n", "Hello\n"},
+       .exit_code = 0},
+      {.name = "the VM cannot be created: its own words, then 203",
+       .ini = "[Java Runtime Environment]\nMain Class=zevtest.Hello\nJRE Path=@RUNTIME@\n"
+              "Virtual Machine Parameters=-Xbogus\n[Class Path]\nClass Path=\\app.jar\n",
+       .expected = {"Unrecognized option: -Xbogus\nError occurred during initialization of VM\n",
+                    "tool.exe: JNI exception: failed to create the Java VM\nReason: unknown.\n"},
+       .exit_code = kMinusOne},
+      {.name = "no runtime: the dialog's text and the download page",
+       .ini = "[Java Runtime Environment]\nMain Class=zevtest.Hello\nMinimum Version=99\nSearch Other Runtimes=No\n"
+              "[Class Path]\nClass Path=\\app.jar\n",
+       .expected = {"tool.exe: The Java Runtime Environment (JRE) was not found. Please  download and install a JRE "
+                    "(minimum version 99.0) from:\n" +
+                    download_page + "\n"},
+       .exit_code = kMinusOne},
+      {.name = "Failure Check: the trace instead of the dialog, then as after Stop",
+       .ini = "[Java Runtime Environment]\nMain Class=zevtest.Throw\nJRE Path=@RUNTIME@\n[Class Path]\nClass "
+              "Path=\\app.jar\n[Application]\nFailure Check=Yes\n",
+       // (A console keeps a wide character such as the trace's last one in two cells.)
+       .expected = {"about to throw\n",
+                    "tool.exe: java.lang.IllegalStateException: Fehler \xC3\xA4\xC3\xB6\xC3\xBC \xE2\x9C\x93"},
+       .exit_code = kMinusOne},
+      {.name = "a missing class: the runtime's own report",
+       .ini = "[Java Runtime Environment]\nMain Class=zevtest.Missing\nJRE Path=@RUNTIME@\n[Class Path]\nClass "
+              "Path=\\app.jar\n",
+       .expected = {"Error: Could not find or load main class zevtest.Missing\n"},
+       .exit_code = 1,
+       .own_message = false},
   };
 }
 
@@ -124,9 +126,11 @@ TEST(ConsoleLauncher, FailuresGoToStandardErrorWithoutAWindowAndEndAsTheGuiLaunc
     const ConsoleRun piped = app.RunWithPipes();
     ASSERT_FALSE(piped.timed_out);
     EXPECT_EQ(piped.exit_code, c.exit_code);
-    EXPECT_TRUE(piped.windows.empty()) << U8(std::u16string(piped.windows.front().begin(), piped.windows.front().end()));
+    EXPECT_TRUE(piped.windows.empty()) << U8(
+        std::u16string(piped.windows.front().begin(), piped.windows.front().end()));
     const std::string both = Plain(piped.err) + Plain(piped.out);
-    for (const std::string& text : c.expected) EXPECT_NE(both.find(text), std::string::npos) << text << "\nin:\n" << both;
+    for (const std::string& text : c.expected)
+      EXPECT_NE(both.find(text), std::string::npos) << text << "\nin:\n" << both;
     if (!c.own_message) {
       EXPECT_EQ(piped.err.find("tool.exe: "), std::string::npos) << piped.err;
     }
@@ -138,7 +142,8 @@ TEST(ConsoleLauncher, FailuresGoToStandardErrorWithoutAWindowAndEndAsTheGuiLaunc
     EXPECT_EQ(shown.exit_code, c.exit_code);
     EXPECT_TRUE(shown.windows.empty());
     const std::string screen = console.Screen();
-    for (const std::string& text : c.expected) EXPECT_NE(screen.find(text), std::string::npos) << text << "\non:\n" << screen;
+    for (const std::string& text : c.expected)
+      EXPECT_NE(screen.find(text), std::string::npos) << text << "\non:\n" << screen;
   }
 }
 
@@ -146,9 +151,14 @@ TEST(ConsoleLauncher, FailuresGoToStandardErrorWithoutAWindowAndEndAsTheGuiLaunc
 // console, whatever the console's code page lacks.
 TEST(ConsoleLauncher, AMessageKeepsEveryCharacterOnAPipeAndOnAConsole) {
   // Without the runtime's launcher helper the launcher looks the class up itself (215).
-  ConsoleApp app("zevtest.Gr\xC3\xBC\xC3\x9F" "e\xE2\x9C\x93", "no_boot_finder");
+  ConsoleApp app(
+      "zevtest.Gr\xC3\xBC\xC3\x9F"
+      "e\xE2\x9C\x93",
+      "no_boot_finder");
   const std::string message = "tool.exe: Could not find the main class zevtest";
-  const std::string name = "Gr\xC3\xBC\xC3\x9F" "e\xE2\x9C\x93";
+  const std::string name =
+      "Gr\xC3\xBC\xC3\x9F"
+      "e\xE2\x9C\x93";
   const ConsoleRun piped = app.RunWithPipes();
   EXPECT_EQ(piped.exit_code, kMinusOne);
   const size_t at = piped.err.find(message);
@@ -172,7 +182,8 @@ TEST(ConsoleLauncher, TheProgramUsesTheCallersStreams) {
   const ConsoleRun piped = app.RunWithPipes(arguments, "a typed line\r\n");
   ASSERT_FALSE(piped.timed_out);
   EXPECT_EQ(piped.exit_code, 0u);
-  EXPECT_EQ(Plain(piped.out), "out [two words] [\xC3\xA4\xC3\xB6\xC3\xBC] [\xE2\x9C\x93\xE4\xBE\x8B]\necho [a typed line]\n");
+  EXPECT_EQ(Plain(piped.out),
+            "out [two words] [\xC3\xA4\xC3\xB6\xC3\xBC] [\xE2\x9C\x93\xE4\xBE\x8B]\necho [a typed line]\n");
   EXPECT_EQ(Plain(piped.err), "err line\n");
   EXPECT_TRUE(piped.windows.empty());
 }
@@ -409,7 +420,8 @@ TEST(ConsoleLauncher, ABrandedCopyTurnedIntoTheConsoleLauncherRunsAsOne) {
   EXPECT_EQ(run.exit_code, kMinusOne);
   EXPECT_EQ(Plain(run.err), "tool.exe: Main class was not specified in INI file.\n");
   EXPECT_TRUE(run.windows.empty());
-  app.WriteIni("[Java Runtime Environment]\nMain Class=zevtest.Hello\nJRE Path=@RUNTIME@\n[Class Path]\nClass Path=\\app.jar\n");
+  app.WriteIni(
+      "[Java Runtime Environment]\nMain Class=zevtest.Hello\nJRE Path=@RUNTIME@\n[Class Path]\nClass Path=\\app.jar\n");
   const ConsoleRun hello = app.RunWithPipes();
   EXPECT_EQ(hello.exit_code, 0u);
   EXPECT_EQ(Plain(hello.out), "Hello\n");

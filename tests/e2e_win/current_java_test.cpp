@@ -86,14 +86,16 @@ TEST(CurrentJavaE2E, OptionsAndHelperCallsForJarsAndModules) {
     CurrentJavaLaunch launch(c.runtime_lines, c.class_path_lines);
     const std::string folder = launch.Folder().string();
     const auto with_folder = [&folder](std::string text) {
-      for (size_t at = text.find("{app}"); at != std::string::npos; at = text.find("{app}")) text.replace(at, 5, folder);
+      for (size_t at = text.find("{app}"); at != std::string::npos; at = text.find("{app}"))
+        text.replace(at, 5, folder);
       return text;
     };
     EXPECT_EQ(launch.Run(), std::optional<uint32_t>(0u)) << c.name << "\n" << launch.Record();
     std::string options;
     for (const std::string& option : c.options) options += "option " + with_folder(option) + " extra=null\n";
     EXPECT_TRUE(launch.Has(options + "option abort extra=set\n")) << c.name << "\n" << launch.Record();
-    EXPECT_TRUE(launch.Has("checkAndLoadMain " + with_folder(c.helper) + " stderr=1\n")) << c.name << "\n" << launch.Record();
+    EXPECT_TRUE(launch.Has("checkAndLoadMain " + with_folder(c.helper) + " stderr=1\n")) << c.name << "\n"
+                                                                                         << launch.Record();
     EXPECT_TRUE(launch.Has(c.main)) << c.name << "\n" << launch.Record();
   }
 }
@@ -123,9 +125,10 @@ TEST(CurrentJavaE2E, MissingMainJarIsReportedBeforeAnyVm) {
 // like a real VM, refuses the two-word form); with "Module Path" set a --module-path of the
 // parameters is dropped; a sun.java.command of the configuration stays the only one.
 TEST(CurrentJavaE2E, ModuleOptionsAreJoinedAndAConfiguredJavaCommandStays) {
-  CurrentJavaLaunch launch("Main Class=zevtest.Hello\nVirtual Machine Parameters=--add-opens java.base/java.lang=ALL-UNNAMED "
-                           "--module-path C:\\elsewhere --add-modules ALL-SYSTEM \"-Dsun.java.command=My Tool\"",
-                           "Class Path=\\app.jar\nModule Path=\\mods");
+  CurrentJavaLaunch launch(
+      "Main Class=zevtest.Hello\nVirtual Machine Parameters=--add-opens java.base/java.lang=ALL-UNNAMED "
+      "--module-path C:\\elsewhere --add-modules ALL-SYSTEM \"-Dsun.java.command=My Tool\"",
+      "Class Path=\\app.jar\nModule Path=\\mods");
   ASSERT_EQ(launch.Run(), std::optional<uint32_t>(0u)) << launch.Record();
   const std::string folder = launch.Folder().string();
   EXPECT_TRUE(launch.Has("option -Djava.class.path=" + folder + "\\app.jar extra=null\noption --module-path=" + folder +
@@ -150,14 +153,17 @@ TEST(CurrentJavaE2E, MainMethodsOfJava25ThroughTheClassModel) {
       {.main_class = "modern.InstanceNoArguments",
        .called = "constructor modern/InstanceNoArguments\nmain modern/InstanceNoArguments instance main() count=0 on "
                  "modern/InstanceNoArguments\n"},
-      {.main_class = "modern.InstanceArguments", .called = "main modern/InstanceArguments instance main(String[]) count=2"},
+      {.main_class = "modern.InstanceArguments",
+       .called = "main modern/InstanceArguments instance main(String[]) count=2"},
       {.main_class = "modern.Preferred", .called = "main modern/Preferred instance main(String[]) count=2"},
       {.main_class = "modern.Inherited",
-       .called = "constructor modern/Inherited\nmain modern/Base inherited main(String[]) count=2 on modern/Inherited\n"},
+       .called =
+           "constructor modern/Inherited\nmain modern/Base inherited main(String[]) count=2 on modern/Inherited\n"},
       {.main_class = "modern.PrivateStatic", .called = "main modern/PrivateStatic instance main() count=0"},
       {.main_class = "modern.ThrowingConstructor",
-       .called = "constructor modern/ThrowingConstructor\nDetachCurrentThread main\nstderr: Exception in thread \"main\" "
-                 "java.lang.IllegalStateException: constructor fails\n",
+       .called =
+           "constructor modern/ThrowingConstructor\nDetachCurrentThread main\nstderr: Exception in thread \"main\" "
+           "java.lang.IllegalStateException: constructor fails\n",
        .code25 = 1},
   };
   for (const Case& c : cases) {

@@ -22,9 +22,11 @@ constexpr int kExceptionTrace = 208;  // the trace control of the "Java Exceptio
 class ScopedLogPixels {
  public:
   explicit ScopedLogPixels(DWORD dpi) {
-    ::RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key_, nullptr);
+    ::RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key_,
+                      nullptr);
     DWORD size = sizeof old_;
-    had_ = ::RegQueryValueExW(key_, L"LogPixels", nullptr, nullptr, reinterpret_cast<BYTE*>(&old_), &size) == ERROR_SUCCESS;
+    had_ = ::RegQueryValueExW(key_, L"LogPixels", nullptr, nullptr, reinterpret_cast<BYTE*>(&old_), &size) ==
+           ERROR_SUCCESS;
     ::RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
   }
   ~ScopedLogPixels() {
@@ -63,7 +65,8 @@ LONG FontHeight(HWND control) {
 void SendDpiChanged(const WinProcess& process, HWND window, UINT dpi) {
   RECT suggested{};
   ::GetWindowRect(window, &suggested);
-  void* remote = ::VirtualAllocEx(process.Handle(), nullptr, sizeof suggested, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  void* remote =
+      ::VirtualAllocEx(process.Handle(), nullptr, sizeof suggested, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
   ASSERT_NE(remote, nullptr);
   ASSERT_TRUE(::WriteProcessMemory(process.Handle(), remote, &suggested, sizeof suggested, nullptr));
   ::SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(remote));
@@ -71,9 +74,9 @@ void SendDpiChanged(const WinProcess& process, HWND window, UINT dpi) {
 
 struct Mode {
   const wchar_t* option;
-  const char* aware;         // the dpiAware element's text
-  const char* awareness;     // the dpiAwareness element's text; nullptr: none
-  int expected_awareness;    // GetAwarenessFromDpiAwarenessContext in the process
+  const char* aware;       // the dpiAware element's text
+  const char* awareness;   // the dpiAwareness element's text; nullptr: none
+  int expected_awareness;  // GetAwarenessFromDpiAwarenessContext in the process
 };
 
 const Mode kModes[] = {{L"unaware", "false", nullptr, 0},
@@ -82,7 +85,8 @@ const Mode kModes[] = {{L"unaware", "false", nullptr, 0},
                        {L"per-monitor-v2", "true/PM", "PerMonitorV2, PerMonitor", 2}};
 
 std::string Element(const std::string& name, const std::string& year, const std::string& text) {
-  return "<" + name + " xmlns=\"http://schemas.microsoft.com/SMI/" + year + "/WindowsSettings\">" + text + "</" + name + ">";
+  return "<" + name + " xmlns=\"http://schemas.microsoft.com/SMI/" + year + "/WindowsSettings\">" + text + "</" + name +
+         ">";
 }
 
 TEST(DpiAwareness, EachModesManifestAndWhatTheRuntimeFinds) {
@@ -90,7 +94,8 @@ TEST(DpiAwareness, EachModesManifestAndWhatTheRuntimeFinds) {
     SCOPED_TRACE(mode.aware);
     StandinLaunch launch("zevtest.Hello");
     ASSERT_TRUE(BrandInPlace(launch.Launcher().Executable(), {L"--dpi-awareness", mode.option}));
-    const std::string manifest = LoadResource(launch.Launcher().Executable(), RT_MANIFEST, MAKEINTRESOURCEW(1), 0).value_or("");
+    const std::string manifest =
+        LoadResource(launch.Launcher().Executable(), RT_MANIFEST, MAKEINTRESOURCEW(1), 0).value_or("");
     EXPECT_NE(manifest.find(Element("dpiAware", "2005", mode.aware)), std::string::npos) << manifest;
     EXPECT_EQ(manifest.find("<dpiAwareness") != std::string::npos, mode.awareness != nullptr) << manifest;
     if (mode.awareness) {
@@ -176,7 +181,8 @@ TEST_F(AtHighDpi, TheDialogsGrowWithTheDpi) {
     TempDir appdata;
     WinProcessOptions options;
     options.environment[L"APPDATA"] = appdata.Path().wstring();
-    seen.jre = AnswerAndMeasure(StartProcess(launcher.Executable(), L"", options), IsJreDialog, prefix + "-jre-not-found", IDCANCEL);
+    seen.jre = AnswerAndMeasure(StartProcess(launcher.Executable(), L"", options), IsJreDialog,
+                                prefix + "-jre-not-found", IDCANCEL);
     return seen;
   };
   const Seen normal = look(96);
@@ -213,7 +219,8 @@ TEST_F(AtHighDpi, InPerMonitorModeTheLauncherFollowsAChangeOfDpi) {
   RECT trace_after{};
   ::GetWindowRect(Control(dialog, kExceptionTrace), &trace_after);
   EXPECT_NEAR(static_cast<double>(SizeOf(dialog).cx) / dialog_before.cx, 1.5, 0.1);
-  EXPECT_NEAR(static_cast<double>(trace_after.right - trace_after.left) / (trace_before.right - trace_before.left), 1.5, 0.05);
+  EXPECT_NEAR(static_cast<double>(trace_after.right - trace_after.left) / (trace_before.right - trace_before.left), 1.5,
+              0.05);
   EXPECT_EQ(FontHeight(Control(dialog, kExceptionTrace)), font_before * 3 / 2);
   SaveWindowScreenshot(dialog, ScreenshotFolder() / "dpi-changed-java-exception.bmp");
   PressButton(dialog, IDOK);

@@ -53,9 +53,11 @@ class FetchRuntimeWin : public testing::Test {
   }
 
   void Configure(const std::string& sha256) {
-    launcher_.WriteIni("[Product Information]\r\nProduct Name=Fetch Test\r\n[Java Runtime Environment]\r\n"
-                       "Main Class=zevtest.Arguments\r\nRuntime Archive URL=" + server_.Url("/jre.zip") +
-                       "\r\nRuntime Archive SHA-256=" + sha256 + "\r\n[Class Path]\r\nClass Path=\\app.jar\r\n");
+    launcher_.WriteIni(
+        "[Product Information]\r\nProduct Name=Fetch Test\r\n[Java Runtime Environment]\r\n"
+        "Main Class=zevtest.Arguments\r\nRuntime Archive URL=" +
+        server_.Url("/jre.zip") + "\r\nRuntime Archive SHA-256=" + sha256 +
+        "\r\n[Class Path]\r\nClass Path=\\app.jar\r\n");
   }
 
   HWND WaitFor(WinProcess& process, const std::function<bool(HWND)>& match) {
@@ -130,8 +132,9 @@ TEST_F(FetchRuntimeWin, AsksShowsItsProgressRunsTheFetchedRuntimeAndKeepsIt) {
   EXPECT_EQ(Narrow(WindowText(progress)), "Fetch Test");
   EXPECT_EQ(Narrow(WindowText(Control(progress, IDCANCEL))), "Cancel");
   ::Sleep(300);  // a redraw or two with the bytes so far
-  EXPECT_NE(Narrow(WindowText(Control(progress, ZEV_IDC_FETCH_MESSAGE))).find("Downloading the Java runtime from 127.0.0.1"),
-            std::string::npos);
+  EXPECT_NE(
+      Narrow(WindowText(Control(progress, ZEV_IDC_FETCH_MESSAGE))).find("Downloading the Java runtime from 127.0.0.1"),
+      std::string::npos);
   SaveWindowScreenshot(progress, ScreenshotFolder() / "fetch-progress.bmp");
   server_.Resume();
   ASSERT_TRUE(process.Wait(kPatience));
@@ -139,7 +142,8 @@ TEST_F(FetchRuntimeWin, AsksShowsItsProgressRunsTheFetchedRuntimeAndKeepsIt) {
   EXPECT_TRUE(RecordHas(ReadFile(root_ / "record.txt"), "argument [one]"));
   const std::string sha256 = HashOf(zip);
   EXPECT_EQ(StoreNames(), std::vector<std::string>{sha256});
-  EXPECT_NE(ReadFile(root_ / "trace.txt").find(sha256 + "\\jre\\bin\\server\\jvm.dll (fetched on consent)"), std::string::npos);
+  EXPECT_NE(ReadFile(root_ / "trace.txt").find(sha256 + "\\jre\\bin\\server\\jvm.dll (fetched on consent)"),
+            std::string::npos);
 
   // The next start takes the stored runtime without a question or a request (a busy machine
   // may take a while to start it under Wine).
@@ -147,7 +151,8 @@ TEST_F(FetchRuntimeWin, AsksShowsItsProgressRunsTheFetchedRuntimeAndKeepsIt) {
   const bool ended = again.Wait(120000);
   EXPECT_TRUE(ended) << "windows: " << [&again] {
     std::string shown;
-    for (HWND window : TopLevelWindows(again.Id())) shown += "[" + Narrow(WindowText(window)) + ": " + Narrow(MessageBoxText(window)) + "] ";
+    for (HWND window : TopLevelWindows(again.Id()))
+      shown += "[" + Narrow(WindowText(window)) + ": " + Narrow(MessageBoxText(window)) + "] ";
     return shown;
   }() << "\n" << ReadFile(root_ / "trace.txt");
   if (!ended) again.Kill();
@@ -180,7 +185,8 @@ TEST_F(FetchRuntimeWin, TheConsoleLauncherAsksOnItsConsoleOrNamesTheArchive) {
   WinProcessOptions in_console = options_;
   in_console.standard_handles = std::array<HANDLE, 3>{console.Input(), console.Output(), console.Output()};
   WinProcess process = StartProcess(launcher_.Executable(), L"typed", in_console);
-  ASSERT_TRUE(console.WaitForScreen("Download the Java runtime now? [y/N]", std::chrono::seconds(60))) << console.Screen();
+  ASSERT_TRUE(console.WaitForScreen("Download the Java runtime now? [y/N]", std::chrono::seconds(60)))
+      << console.Screen();
   console.Type(u"y\r");
   const ConsoleRun asked = FinishConsoleRun(process, std::chrono::seconds(120));
   EXPECT_EQ(asked.exit_code, 0u) << console.Screen();

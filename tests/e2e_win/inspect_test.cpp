@@ -58,16 +58,19 @@ TEST(InspectWinE2E, ItPrintsWhatTheLauncherGivesTheRuntime) {
   EXPECT_NE(json.find("\"-Dsun.java.command=zevtest.Arguments plain with space "), std::string::npos) << json;
   for (const std::string& option : given) {
     std::string escaped;
-    for (char c : option) escaped += c == '\\' ? std::string("\\\\") : c == '"' ? std::string("\\\"") : std::string(1, c);
+    for (char c : option)
+      escaped += c == '\\' ? std::string("\\\\") : c == '"' ? std::string("\\\"") : std::string(1, c);
     EXPECT_NE(json.find("\"" + escaped + "\""), std::string::npos) << option << "\n" << json;
   }
-  EXPECT_NE(json.find("\"jvm_library\": \"" ), std::string::npos);
+  EXPECT_NE(json.find("\"jvm_library\": \""), std::string::npos);
   // The launcher's folder, without its final backslash, for references to it.
   EXPECT_NE(std::find(given.begin(), given.end(), "-Dapp.dir=" + launch.Launcher().Folder().string()), given.end())
       << record;
   // UTF-8 in a file, and the words split as the launcher splits them, "Cmd" last.
-  EXPECT_NE(json.find("\"java_arguments\": [\n    \"plain\",\n    \"with space\",\n    \"\xC3\xA4\xE4\xBE\x8B\",\n    \"last\",\n    \"from cmd\"\n  ]"),
-            std::string::npos)
+  EXPECT_NE(
+      json.find(
+          "\"java_arguments\": [\n    \"plain\",\n    \"with space\",\n    \"\xC3\xA4\xE4\xBE\x8B\",\n    \"last\",\n    \"from cmd\"\n  ]"),
+      std::string::npos)
       << json;
   EXPECT_EQ(Lines(record, "argument [", "]"),
             (std::vector<std::string>{"plain", "with space", "\xC3\xA4\xE4\xBE\x8B", "last", "from cmd"}))
@@ -84,7 +87,8 @@ TEST(InspectWinE2E, TheAppUserModelIdIsReportedAsTheLauncherDecidesIt) {
   };
   const Case cases[] = {
       {"Example.Zev.Main", "Example.Zev.Main", "\"Example.Zev.Main\" set"},
-      {"Example.Zev Main", "\\\"Example.Zev Main\\\" ignored: it holds a space", "\"Example.Zev Main\" ignored: it holds a space"},
+      {"Example.Zev Main", "\\\"Example.Zev Main\\\" ignored: it holds a space",
+       "\"Example.Zev Main\" ignored: it holds a space"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
@@ -93,7 +97,8 @@ TEST(InspectWinE2E, TheAppUserModelIdIsReportedAsTheLauncherDecidesIt) {
     const std::string json = InspectToFile(launch, L"", exit_code);
     EXPECT_EQ(exit_code, 0u) << json;
     EXPECT_NE(json.find("\"app_user_model_id\": \"" + c.reported + "\""), std::string::npos) << json;
-    EXPECT_EQ(json.find("the taskbar identity stays the executable's") != std::string::npos, c.value.find(' ') != std::string::npos)
+    EXPECT_EQ(json.find("the taskbar identity stays the executable's") != std::string::npos,
+              c.value.find(' ') != std::string::npos)
         << json;
     const fs::path trace = launch.Launcher().Root() / "trace.txt";
     launch.Options().environment[L"ZEVLAUNCH_TRACE"] = trace.wstring();
@@ -137,8 +142,9 @@ TEST(InspectWinE2E, ItSaysWhichLauncherItLooksAt) {
     EXPECT_NE(json.find("\"dialogs_shown\": " + std::string(c.dialogs)), std::string::npos) << json;
     const std::string text = InspectToFile(launch, L"", exit_code, false);
     EXPECT_NE(text.find(c.verdict), std::string::npos) << text;
-    EXPECT_NE(text.find(std::string("\nkind: the ") + (c.kind == std::string("gui") ? "GUI" : "console") + " launcher: "),
-              std::string::npos)
+    EXPECT_NE(
+        text.find(std::string("\nkind: the ") + (c.kind == std::string("gui") ? "GUI" : "console") + " launcher: "),
+        std::string::npos)
         << text;
   }
 }

@@ -6,9 +6,9 @@
 #include <chrono>
 
 #include "runtime/installed_runtimes.h"
+#include "support/launcher_settings.h"
 #include "support/process_win.h"
 #include "support/registry_fixture_win.h"
-#include "support/launcher_settings.h"
 #include "support/test_support.h"
 #include "support/ui_win.h"
 
@@ -80,47 +80,64 @@ INSTANTIATE_TEST_SUITE_P(
         RankingCase{"UpdateRanksAboveItsFamily",
                     {{View::kNative, kClassicJre, L"1.8", "jre8", kClient},
                      {View::kNative, kClassicJre, L"1.8.0_202", "jre8u202", kClient}},
-                    {"any", "any"}, "jre8u202"},
-        RankingCase{"PreferredVersionBeatsTheRankedFirst",
-                    {{View::kNative, kJre, L"1.8.0_202", "jre8", kClient},
-                     {View::kNative, kJre, L"1.7.0_80", "jre7", kClient}},
-                    {"", "", "", "", "", "1.7"}, "jre7"},
+                    {"any", "any"},
+                    "jre8u202"},
+        RankingCase{
+            "PreferredVersionBeatsTheRankedFirst",
+            {{View::kNative, kJre, L"1.8.0_202", "jre8", kClient}, {View::kNative, kJre, L"1.7.0_80", "jre7", kClient}},
+            {"", "", "", "", "", "1.7"},
+            "jre7"},
         RankingCase{"FavorServerBeatsAHigherVersionWithoutServer",
                     {{View::kNative, kJre, L"17", "jre17", kClient}, {View::kNative, kJre, L"11", "jre11", kServer}},
-                    {"", "", "", "", "favor_server"}, "jre11"},
-        RankingCase{"ClassicJreWithBothLibrariesIsNoServerUnderFavorServer",
-                    {{View::kNative, kClassicJre, L"17", "jre17", kBoth},
-                     {View::kNative, kJre, L"11", "jre11", kServer}},
-                    {"", "", "", "", "favor_server"}, "jre11"},
+                    {"", "", "", "", "favor_server"},
+                    "jre11"},
+        RankingCase{
+            "ClassicJreWithBothLibrariesIsNoServerUnderFavorServer",
+            {{View::kNative, kClassicJre, L"17", "jre17", kBoth}, {View::kNative, kJre, L"11", "jre11", kServer}},
+            {"", "", "", "", "favor_server"},
+            "jre11"},
         RankingCase{"FavorIbmPutsIbmFirst",
                     {{View::kNative, kJdk, L"17", "jdk17", kServer}, {View::kNative, kIbmJre, L"1.6", "ibm6", kClient}},
-                    {"", "", "", "favor_ibm"}, "ibm6"},
+                    {"", "", "", "favor_ibm"},
+                    "ibm6"},
         RankingCase{"AnyProviderTakesTheHighestVersion",
-                    {{View::kNative, kJdk, L"1.8", "jdk8", kServer}, {View::kNative, kIbmJre, L"1.6", "ibm6", kClient},
+                    {{View::kNative, kJdk, L"1.8", "jdk8", kServer},
+                     {View::kNative, kIbmJre, L"1.6", "ibm6", kClient},
                      {View::kNative, kJRockitJre, L"11", "jrockit11", kClient}},
-                    {"", "", "", "any"}, "jrockit11"},
+                    {"", "", "", "any"},
+                    "jrockit11"},
         RankingCase{"OnlyJdkIgnoresJresAndFavour",
                     {{View::kNative, kJre, L"21", "jre21", kServer}, {View::kNative, kJdk, L"17", "jdk17", kServer}},
-                    {"", "", "only_JDK"}, "jdk17"},
+                    {"", "", "only_JDK"},
+                    "jdk17"},
         RankingCase{"UnknownJvmSourceSearchesNothing",
                     {{View::kNative, kJre, L"21", "jre21", kServer}, {View::kNative, kJdk, L"17", "jdk17", kServer}},
-                    {"", "", "favor_jre"}, ""},
+                    {"", "", "favor_jre"},
+                    ""},
         RankingCase{"MissingMaximumAcceptsEveryVersionAboveTheMinimum",
                     {{View::kNative, kJre, L"1.7", "jre7", kClient}, {View::kNative, kJre, L"21.0.2", "jre21", kServer}},
-                    {"1.8", ""}, "jre21"},
-        RankingCase{"MinimumAboveEverythingFindsNothing",
-                    {{View::kNative, kJre, L"17", "jre17", kClient}}, {"18", ""}, ""},
+                    {"1.8", ""},
+                    "jre21"},
+        RankingCase{
+            "MinimumAboveEverythingFindsNothing", {{View::kNative, kJre, L"17", "jre17", kClient}}, {"18", ""}, ""},
         RankingCase{"ClassicJdkUsesItsJreFolder",
-                    {{View::kNative, kClassicJdk, L"1.6.0_45", "jdk6", kClient, true}}, {}, "jdk6\\jre"},
+                    {{View::kNative, kClassicJdk, L"1.6.0_45", "jdk6", kClient, true}},
+                    {},
+                    "jdk6\\jre"},
         RankingCase{"OtherBitnessRegistrationIsIgnoredWithoutPairProduct",
-                    {{View::kOtherBitness, kJre, L"1.8", "jre8other", kClient}}, {}, ""},
+                    {{View::kOtherBitness, kJre, L"1.8", "jre8other", kClient}},
+                    {},
+                    ""},
         RankingCase{"OtherBitnessRegistrationIsHandedOverWithPairProduct",
-                    {{View::kOtherBitness, kJre, L"1.8", "jre8other", kClient}}, {"", "", "", "", "", "", "tool32.exe"},
-                    "jre8other", true},
-        RankingCase{"NativeRegistrationWinsOverAHigherOneOfTheOtherBitness",
-                    {{View::kOtherBitness, kJre, L"21", "jre21other", kClient},
-                     {View::kNative, kJre, L"1.8", "jre8", kClient}},
-                    {"", "", "", "", "", "", "tool32.exe"}, "jre8"}),
+                    {{View::kOtherBitness, kJre, L"1.8", "jre8other", kClient}},
+                    {"", "", "", "", "", "", "tool32.exe"},
+                    "jre8other",
+                    true},
+        RankingCase{
+            "NativeRegistrationWinsOverAHigherOneOfTheOtherBitness",
+            {{View::kOtherBitness, kJre, L"21", "jre21other", kClient}, {View::kNative, kJre, L"1.8", "jre8", kClient}},
+            {"", "", "", "", "", "", "tool32.exe"},
+            "jre8"}),
     [](const testing::TestParamInfo<RankingCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RegistrySearch, BadJavaHomeValuesAreSkippedWithoutReadingPastTheData) {
@@ -130,10 +147,10 @@ TEST_F(RegistrySearch, BadJavaHomeValuesAreSkippedWithoutReadingPastTheData) {
   MakeRuntimeFolder(temp_ / "unterminated", kClient);
   const std::wstring good = (temp_ / "good").wstring();
   registry_.Register(View::kNative, kJre, L"1.8", temp_ / "good");
-  registry_.RegisterRaw(View::kNative, kJre, L"30", REG_SZ, {});                       // no bytes at all
-  registry_.RegisterRaw(View::kNative, kJre, L"31", REG_SZ, TextBytes(L""));           // just the terminator
-  registry_.RegisterRaw(View::kNative, kJre, L"32", REG_DWORD, {1, 0, 0, 0});          // not text
-  registry_.RegisterRaw(View::kNative, kJre, L"33", REG_BINARY, TextBytes(good));      // text bytes, wrong type
+  registry_.RegisterRaw(View::kNative, kJre, L"30", REG_SZ, {});                   // no bytes at all
+  registry_.RegisterRaw(View::kNative, kJre, L"31", REG_SZ, TextBytes(L""));       // just the terminator
+  registry_.RegisterRaw(View::kNative, kJre, L"32", REG_DWORD, {1, 0, 0, 0});      // not text
+  registry_.RegisterRaw(View::kNative, kJre, L"33", REG_BINARY, TextBytes(good));  // text bytes, wrong type
   registry_.RegisterRaw(View::kNative, kJre, L"34", REG_MULTI_SZ, TextBytes(good + L'\0'));
   registry_.RegisterRaw(View::kNative, kJre, L"35", REG_SZ, TextBytes(std::wstring(40000, L'x')));
   std::vector<BYTE> odd = TextBytes(good, false);

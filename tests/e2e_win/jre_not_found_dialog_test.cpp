@@ -35,9 +35,10 @@ class JreNotFoundE2E : public testing::Test {
 
   // The INI beside the launcher: the given runtime settings, a product for the per-user path.
   void WriteIni(const std::string& runtime_lines, const std::string& application_lines = "") {
-    launcher_.WriteIni("[Product Information]\r\nProduct Name=Zev Test\r\nProduct Code=P1\r\n"
-                       "[Java Runtime Environment]\r\nMain Class=app.Main\r\n" +
-                       runtime_lines + "[Application]\r\n" + application_lines);
+    launcher_.WriteIni(
+        "[Product Information]\r\nProduct Name=Zev Test\r\nProduct Code=P1\r\n"
+        "[Java Runtime Environment]\r\nMain Class=app.Main\r\n" +
+        runtime_lines + "[Application]\r\n" + application_lines);
   }
 
   // Starts the launcher and waits for its dialog; the test fails when none appears.
@@ -149,7 +150,8 @@ class AddressRecorder {
     for (Handler& handler : handlers_) {
       wchar_t value[1024] = {};
       DWORD size = sizeof value;
-      if (::RegGetValueW(HKEY_CLASSES_ROOT, handler.key, nullptr, RRF_RT_REG_SZ, nullptr, value, &size) == ERROR_SUCCESS) {
+      if (::RegGetValueW(HKEY_CLASSES_ROOT, handler.key, nullptr, RRF_RT_REG_SZ, nullptr, value, &size) ==
+          ERROR_SUCCESS) {
         handler.previous = value;
       }
       Set(handler.key, command);
@@ -207,7 +209,8 @@ TEST_F(JreNotFoundE2E, LinkShowsAndOpensTheDownloadPage) {
       ::Sleep(20);
       opened = ReadFile(record);
     }
-    while (!opened.empty() && (opened.back() == '\n' || opened.back() == '\r' || opened.back() == ' ')) opened.pop_back();
+    while (!opened.empty() && (opened.back() == '\n' || opened.back() == '\r' || opened.back() == ' '))
+      opened.pop_back();
     EXPECT_EQ(opened, U8(std::u16string(c.page.begin(), c.page.end())));
     PressButton(dialog, IDCANCEL);
     EXPECT_EQ(Finish(process), kMinusOne);

@@ -21,12 +21,14 @@ TEST(JvmHostE2E, TheRuntimeGetsTheOptionsWithTheHooksAndMainTheArguments) {
     if (line.rfind("stdout: ", 0) != 0) record += line + "\n";
   }
   // sun.java.command names the program as java would, after the configured options.
-  EXPECT_TRUE(RecordHas(record, "option -Xmx64m extra=null\noption -Dsun.java.command=zevtest.Arguments plain with space "))
+  EXPECT_TRUE(
+      RecordHas(record, "option -Xmx64m extra=null\noption -Dsun.java.command=zevtest.Arguments plain with space "))
       << record;
   EXPECT_TRUE(RecordHas(record, " extra=null\noption abort extra=set\noption exit extra=set\n")) << record;
   EXPECT_TRUE(RecordHas(record, "checkAndLoadMain zevtest.Arguments mode=1 stderr=1\n")) << record;
-  EXPECT_TRUE(RecordHas(record, "main zevtest/Arguments count=4 thread=main\nargument [plain]\nargument [with space]\n"
-                                "argument [\xC3\xA4\xC3\xB6\xC3\xBC\xE2\x9C\x93\xE4\xBE\x8B]\nargument []\n"))
+  EXPECT_TRUE(RecordHas(record,
+                        "main zevtest/Arguments count=4 thread=main\nargument [plain]\nargument [with space]\n"
+                        "argument [\xC3\xA4\xC3\xB6\xC3\xBC\xE2\x9C\x93\xE4\xBE\x8B]\nargument []\n"))
       << record;
   EXPECT_TRUE(RecordHas(record, "DetachCurrentThread main\nDestroyJavaVM by DestroyJavaVM (not attached)\n")) << record;
 }
@@ -46,14 +48,18 @@ TEST(JvmHostE2E, VmCreationFailureShowsMessage203WithTheReason) {
     const wchar_t* code;
     const wchar_t* reason;
   };
-  const Case cases[] = {{L"-1", L"unknown"},           {L"-2", L"thread detached from VM"},
-                        {L"-3", L"JNI version error"}, {L"-4", L"not enough memory"},
-                        {L"-5", L"VM already created"}, {L"-6", L"invalid arguments"},
+  const Case cases[] = {{L"-1", L"unknown"},
+                        {L"-2", L"thread detached from VM"},
+                        {L"-3", L"JNI version error"},
+                        {L"-4", L"not enough memory"},
+                        {L"-5", L"VM already created"},
+                        {L"-6", L"invalid arguments"},
                         {L"-7", L""}};
   for (const Case& c : cases) {
     StandinLaunch launch("zevtest.Hello");
     launch.Options().environment[L"ZEV_STANDIN_CREATE_RESULT"] = c.code;
-    const DialogSeen seen = AnswerDialog(launch.Start(), 0, IDOK, c.code == std::wstring(L"-4") ? "jni-203.bmp" : nullptr);
+    const DialogSeen seen =
+        AnswerDialog(launch.Start(), 0, IDOK, c.code == std::wstring(L"-4") ? "jni-203.bmp" : nullptr);
     EXPECT_EQ(seen.text, std::wstring(L"JNI exception: failed to create the Java VM\nReason: ") + c.reason + L".\n")
         << c.code;
     EXPECT_EQ(seen.exit_code, 0xFFFFFFFFu) << c.code;
@@ -64,7 +70,8 @@ TEST(JvmHostE2E, VmCreationFailureShowsMessage203WithTheReason) {
 TEST(JvmHostE2E, VmParameterTheRuntimeRejectsShowsMessage203) {
   StandinLaunch launch("zevtest.Hello", "full", "Virtual Machine Parameters=-Xzev-unknown");
   const DialogSeen seen = AnswerDialog(launch.Start(), 0, IDOK);
-  EXPECT_EQ(seen.text.rfind(L"JNI exception: failed to create the Java VM\nReason: unknown.\n", 0), 0u) << U8(std::u16string(seen.text.begin(), seen.text.end()));
+  EXPECT_EQ(seen.text.rfind(L"JNI exception: failed to create the Java VM\nReason: unknown.\n", 0), 0u)
+      << U8(std::u16string(seen.text.begin(), seen.text.end()));
   EXPECT_EQ(seen.exit_code, 0xFFFFFFFFu);
 }
 
@@ -120,7 +127,8 @@ TEST(JvmHostE2E, FallbackLookupStartsTheProgramAndReports215And216) {
   DialogSeen seen = AnswerDialog(missing.Start(), 0, IDOK);
   EXPECT_EQ(seen.text, L"Could not find the main class com/example/App.\n");
   EXPECT_EQ(seen.exit_code, 0xFFFFFFFFu);
-  EXPECT_TRUE(RecordHas(missing.Record(), "FindClass com/example/App\nExceptionDescribe java/lang/NoClassDefFoundError\n"))
+  EXPECT_TRUE(
+      RecordHas(missing.Record(), "FindClass com/example/App\nExceptionDescribe java/lang/NoClassDefFoundError\n"))
       << missing.Record();
 
   // A runtime that reports the missing method as an exception: its description, no box.
@@ -187,7 +195,8 @@ TEST(JvmHostE2E, ExceptionDialogShowsTheTraceIgnoreGivesOneStopGivesMinusOne) {
   };
   for (const Case& c : {Case{IDOK, 1u}, Case{IDCANCEL, 0xFFFFFFFFu}}) {
     StandinLaunch launch("zevtest.Throw", "full", "", "Failure Check=yes");
-    const DialogSeen seen = AnswerDialog(launch.Start(), 208, c.button, c.button == IDOK ? "java-exception.bmp" : nullptr);
+    const DialogSeen seen =
+        AnswerDialog(launch.Start(), 208, c.button, c.button == IDOK ? "java-exception.bmp" : nullptr);
     EXPECT_EQ(seen.title, L"Java Exception");
     EXPECT_EQ(seen.text, kTrace);
     EXPECT_EQ(seen.exit_code, c.exit_code);

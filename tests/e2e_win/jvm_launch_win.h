@@ -51,7 +51,8 @@ struct DialogSeen {
   uint32_t exit_code = 0xDEADBEEF;
 };
 
-inline DialogSeen AnswerDialog(const WinProcess& process, int text_control, int button, const char* screenshot = nullptr) {
+inline DialogSeen AnswerDialog(const WinProcess& process, int text_control, int button,
+                               const char* screenshot = nullptr) {
   DialogSeen seen;
   HWND dialog = WaitForDialog(process.Handle(), process.Id(), 20000);
   if (dialog != nullptr) {

@@ -9,12 +9,12 @@
 #include "options/jvm_options.h"
 #include "os/text.h"
 #include "standin/standin_runtime.h"
-#include "text/error_box.h"
 #include "support/launch.h"
 #include "support/prepared_start.h"
 #include "support/runtime_folders.h"
 #include "support/test_support.h"
 #include "support/ui_win.h"
+#include "text/error_box.h"
 
 namespace zev::test {
 namespace {
@@ -35,11 +35,12 @@ TEST(OptionsE2E, StagedLauncherFolder) {
   fs::create_directories(app / "classes");
   StageRuntime(app / kOwnRuntimeSubfolder, StagedRuntime{true, {"server"}});
   ScopedEnvironmentVariable extra(u"ZEV_TEST_EXTRA", u"last");
-  launcher.WriteIni("[Java Runtime Environment]\nMain Class=app.Main\nJVM Type=server\n"
-                    "Library Path=%ZEV_JVM_HOME%\\..\\natives\nSystem Path=C:\\Tools\n"
-                    "Virtual Machine Parameters=-Xms:64P \"-Dapp.home=%ZEV_JVM_HOME%\" -Xss1m\n"
-                    "[Class Path]\nClass Path=\\lib\\*.jar;\\classes;%ZEV_JVM_HOME%\\lib\\tools.jar;lib\\a.jar\n"
-                    "[Application]\nError File=%ZEV_JVM_HOME%\\err.log\nError Append=Yes\nCmd=--mode \"\" %ZEV_TEST_EXTRA%\n");
+  launcher.WriteIni(
+      "[Java Runtime Environment]\nMain Class=app.Main\nJVM Type=server\n"
+      "Library Path=%ZEV_JVM_HOME%\\..\\natives\nSystem Path=C:\\Tools\n"
+      "Virtual Machine Parameters=-Xms:64P \"-Dapp.home=%ZEV_JVM_HOME%\" -Xss1m\n"
+      "[Class Path]\nClass Path=\\lib\\*.jar;\\classes;%ZEV_JVM_HOME%\\lib\\tools.jar;lib\\a.jar\n"
+      "[Application]\nError File=%ZEV_JVM_HOME%\\err.log\nError Append=Yes\nCmd=--mode \"\" %ZEV_TEST_EXTRA%\n");
 
   RuntimeSources sources;
   sources.launcher_folder = FolderText(app);
@@ -152,13 +153,15 @@ TEST(OptionsE2E, FolderOutsideTheCodePageReachesTheVmInItsShortForm) {
                     "\\natives\nVirtual Machine Parameters=\"-Dapp.home=" + utf8_folder +
                     "\" -Dapp.title=Привет\n[Class Path]\nClass Path=\\app.jar;\\lib\\*.jar\n");
   const TempDir record_folder;
-  const LaunchResult result = Launch(launcher, {.environment = {{"ZEV_STANDIN_RECORD", (record_folder / "record.txt").string()}}});
+  const LaunchResult result =
+      Launch(launcher, {.environment = {{"ZEV_STANDIN_RECORD", (record_folder / "record.txt").string()}}});
   ASSERT_EQ(result.exit_code, 0u) << result.AllTexts();
   const std::string record = ReadFile(record_folder / "record.txt");
 
   const std::optional<std::wstring> class_path = RecordedOption(record, "-Djava.class.path=");
   ASSERT_TRUE(class_path) << record;
-  EXPECT_EQ(Entries(*class_path), (std::vector<std::wstring>{ShortForm(folder / "app.jar"), ShortForm(folder / "lib" / "Ж.jar")}));
+  EXPECT_EQ(Entries(*class_path),
+            (std::vector<std::wstring>{ShortForm(folder / "app.jar"), ShortForm(folder / "lib" / "Ж.jar")}));
   const std::optional<std::wstring> library_path = RecordedOption(record, "-Djava.library.path=");
   ASSERT_TRUE(library_path) << record;
   const std::vector<std::wstring> libraries = Entries(*library_path);
@@ -199,9 +202,10 @@ TEST(OptionsE2E, PathWithoutShortNameShowsMessage232) {
   watcher.join();
   ASSERT_TRUE(failure);
   EXPECT_FALSE(StartGoesOn(*failure));
-  EXPECT_EQ(text, jar.wstring() + L"\n\nThe name of this path cannot be passed to the Java runtime: it contains "
-                                   L"characters that the system's code page for non-Unicode programs lacks, and the "
-                                   L"path has no short name.");
+  EXPECT_EQ(text, jar.wstring() +
+                      L"\n\nThe name of this path cannot be passed to the Java runtime: it contains "
+                      L"characters that the system's code page for non-Unicode programs lacks, and the "
+                      L"path has no short name.");
   EXPECT_TRUE(launch.options.Empty());
 }
 

@@ -74,14 +74,20 @@ TEST_P(RegistrationForms, NameTheirRuntime) {
 INSTANTIATE_TEST_SUITE_P(
     E2E, RegistrationForms,
     testing::Values(
-        FormCase{"TemurinJdk", HKEY_LOCAL_MACHINE, L"SOFTWARE\\Eclipse Adoptium\\JDK\\17.0.10.7\\hotspot\\MSI", L"Path"},
-        FormCase{"TemurinJre", HKEY_LOCAL_MACHINE, L"SOFTWARE\\Eclipse Adoptium\\JRE\\17.0.10.7\\hotspot\\MSI", L"Path"},
-        FormCase{"AdoptOpenJdkHotspot", HKEY_LOCAL_MACHINE, L"SOFTWARE\\AdoptOpenJDK\\JDK\\11.0.9.101\\hotspot\\MSI", L"Path"},
-        FormCase{"AdoptOpenJdkOpenJ9", HKEY_LOCAL_MACHINE, L"SOFTWARE\\AdoptOpenJDK\\JDK\\11.0.9.11\\openj9\\MSI", L"Path"},
-        FormCase{"AdoptOpenJreOpenJ9", HKEY_LOCAL_MACHINE, L"SOFTWARE\\AdoptOpenJDK\\JRE\\8.0.275.1\\openj9\\MSI", L"Path"},
+        FormCase{"TemurinJdk", HKEY_LOCAL_MACHINE, L"SOFTWARE\\Eclipse Adoptium\\JDK\\17.0.10.7\\hotspot\\MSI",
+                 L"Path"},
+        FormCase{"TemurinJre", HKEY_LOCAL_MACHINE, L"SOFTWARE\\Eclipse Adoptium\\JRE\\17.0.10.7\\hotspot\\MSI",
+                 L"Path"},
+        FormCase{"AdoptOpenJdkHotspot", HKEY_LOCAL_MACHINE, L"SOFTWARE\\AdoptOpenJDK\\JDK\\11.0.9.101\\hotspot\\MSI",
+                 L"Path"},
+        FormCase{"AdoptOpenJdkOpenJ9", HKEY_LOCAL_MACHINE, L"SOFTWARE\\AdoptOpenJDK\\JDK\\11.0.9.11\\openj9\\MSI",
+                 L"Path"},
+        FormCase{"AdoptOpenJreOpenJ9", HKEY_LOCAL_MACHINE, L"SOFTWARE\\AdoptOpenJDK\\JRE\\8.0.275.1\\openj9\\MSI",
+                 L"Path"},
         FormCase{"MicrosoftJdk", HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\JDK\\17.0.10.7\\hotspot\\MSI", L"Path"},
         FormCase{"Zulu", HKEY_LOCAL_MACHINE, L"SOFTWARE\\Azul Systems\\Zulu\\zulu-17", L"InstallationPath"},
-        FormCase{"TemurinPerUser", HKEY_CURRENT_USER, L"SOFTWARE\\Eclipse Adoptium\\JDK\\21.0.2.13\\hotspot\\MSI", L"Path"},
+        FormCase{"TemurinPerUser", HKEY_CURRENT_USER, L"SOFTWARE\\Eclipse Adoptium\\JDK\\21.0.2.13\\hotspot\\MSI",
+                 L"Path"},
         FormCase{"MicrosoftPerUser", HKEY_CURRENT_USER, L"SOFTWARE\\Microsoft\\JDK\\21.0.2.13\\hotspot\\MSI", L"Path"},
         FormCase{"ZuluPerUser", HKEY_CURRENT_USER, L"SOFTWARE\\Azul Systems\\Zulu\\zulu-21", L"InstallationPath"}),
     [](const testing::TestParamInfo<FormCase>& info) { return std::string(info.param.name); });
@@ -101,7 +107,8 @@ TEST_F(OtherRuntimesWin, BadRegistryValuesAreSkipped) {
   set(L"23", REG_SZ, {});
   set(L"24", REG_MULTI_SZ, TextBytes(better.wstring() + L'\0'));
   set(L"25", REG_SZ, TextBytes(better.wstring() + L"\\..\\missing"));
-  registry_.SetValue(HKEY_LOCAL_MACHINE, View::kNative, key + L"26\\openj9", L"Path", REG_SZ, TextBytes(better.wstring()));
+  registry_.SetValue(HKEY_LOCAL_MACHINE, View::kNative, key + L"26\\openj9", L"Path", REG_SZ,
+                     TextBytes(better.wstring()));
   const auto found = Find();
   ASSERT_TRUE(found);
   EXPECT_EQ(U8(found->folder), U8(Folder(good)));
@@ -118,8 +125,9 @@ TEST_F(OtherRuntimesWin, BadRegistryValuesAreSkipped) {
 TEST_F(OtherRuntimesWin, ThirtyTwoBitPlacesServeOnlyAPairProduct) {
   const fs::path x86 = Stage(temp_ / "pf86" / "Eclipse Adoptium" / "jdk-8.0.392.8-hotspot", "1.8.0_392", true);
   const fs::path registered = Stage(temp_ / "x86reg", "11.0.22", true);
-  registry_.SetValue(HKEY_LOCAL_MACHINE, View::kOtherBitness, L"SOFTWARE\\Eclipse Adoptium\\JRE\\11.0.22.7\\hotspot\\MSI",
-                     L"Path", REG_SZ, TextBytes(registered.wstring()));
+  registry_.SetValue(HKEY_LOCAL_MACHINE, View::kOtherBitness,
+                     L"SOFTWARE\\Eclipse Adoptium\\JRE\\11.0.22.7\\hotspot\\MSI", L"Path", REG_SZ,
+                     TextBytes(registered.wstring()));
   // A 64-bit runtime placed among the 32-bit ones is none of them.
   Stage(temp_ / "pf86" / "Java" / "jdk-21-x64", "21.0.2");
   EXPECT_FALSE(Find());
@@ -181,10 +189,16 @@ TEST_F(OtherRuntimesWin, FoldersOneLevelBelowTheUsualPlaces) {
     fs::path folder;  // below the test folder
   };
   const Case cases[] = {
-      {"pf/Java/jdk-17.0.10"}, {"pf/Eclipse Adoptium/jdk-17.0.10.7-hotspot"}, {"pf/AdoptOpenJDK/jdk-11.0.9.101-hotspot"},
-      {"pf/Zulu/zulu-17"}, {"pf/Microsoft/jdk-17.0.10.7-hotspot"}, {"pf/Amazon Corretto/jdk17.0.10_7"},
-      {"pf/BellSoft/LibericaJDK-17"}, {"pf/Semeru/jdk-17.0.10+7-openj9"},
-      {"local/Programs/Eclipse Adoptium/jdk-21.0.2.13-hotspot"}, {"user/.jdks/corretto-17.0.10"},
+      {"pf/Java/jdk-17.0.10"},
+      {"pf/Eclipse Adoptium/jdk-17.0.10.7-hotspot"},
+      {"pf/AdoptOpenJDK/jdk-11.0.9.101-hotspot"},
+      {"pf/Zulu/zulu-17"},
+      {"pf/Microsoft/jdk-17.0.10.7-hotspot"},
+      {"pf/Amazon Corretto/jdk17.0.10_7"},
+      {"pf/BellSoft/LibericaJDK-17"},
+      {"pf/Semeru/jdk-17.0.10+7-openj9"},
+      {"local/Programs/Eclipse Adoptium/jdk-21.0.2.13-hotspot"},
+      {"user/.jdks/corretto-17.0.10"},
       {"user/scoop/apps/temurin17-jdk/current"},
   };
   for (const Case& c : cases) {
@@ -214,8 +228,8 @@ TEST_F(OtherRuntimesWin, JavaOnPathAndTheJreOfAJavaEightJdk) {
 }
 
 TEST_F(OtherRuntimesWin, ImplementorIbmMakesAnIbmRuntime) {
-  const fs::path semeru = Stage(temp_ / "pf" / "Semeru" / "jdk-17-openj9", "17.0.10", false,
-                                "International Business Machines Corporation");
+  const fs::path semeru =
+      Stage(temp_ / "pf" / "Semeru" / "jdk-17-openj9", "17.0.10", false, "International Business Machines Corporation");
   EXPECT_FALSE(Find());
   EXPECT_FALSE(Find({.vm_provider = "jrockit"}));
   const auto found = Find({.vm_provider = "ibm"});

@@ -63,7 +63,8 @@ class LauncherImage : public ::testing::Test {
 // The texts of one language source: ZEV_STRING(id, "text") lines with C escapes.
 std::map<uint16_t, std::u16string> SourceTexts(const char* file) {
   std::map<uint16_t, std::u16string> texts;
-  const std::string source = ReadFile(fs::path(ZEV_TEST_SOURCE_DIR) / ".." / "resources" / "strings" / (std::string(file) + ".inc"));
+  const std::string source =
+      ReadFile(fs::path(ZEV_TEST_SOURCE_DIR) / ".." / "resources" / "strings" / (std::string(file) + ".inc"));
   for (size_t at = source.find("ZEV_STRING("); at != std::string::npos; at = source.find("ZEV_STRING(", at + 1)) {
     if (!std::isdigit(static_cast<unsigned char>(source[at + 11]))) continue;  // the format in a comment
     const uint16_t id = static_cast<uint16_t>(std::stoi(source.substr(at + 11)));
@@ -110,8 +111,7 @@ TEST_F(LauncherImage, ManifestNamesCommonControlsDpiAwarenessSystemsAndLevel) {
   ASSERT_FALSE(manifest.empty()) << "no RT_MANIFEST resource 1";
   const std::string text(manifest);
   for (const char* expected : {
-           "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
-           "publicKeyToken=\"6595b64144ccf1df\"",
+           "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"", "publicKeyToken=\"6595b64144ccf1df\"",
            "<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>",
            "{e2011457-1546-43c5-a5fe-008deee3d3f0}",  // Vista
            "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",  // 7
@@ -201,7 +201,8 @@ TEST_F(LauncherFile, IsAGuiProgramOfItsBuildsBitness) {
 TEST_F(LauncherFile, ImportsOnlyTheSystemDllsEveryStartUses) {
   const std::set<std::string> allowed = {"kernel32.dll", "user32.dll", "advapi32.dll", "msvcrt.dll"};
   auto lower = [](std::string name) {
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return name;
   };
   std::vector<std::string> imported;

@@ -26,9 +26,11 @@ std::string Joined(const std::vector<std::string>& lines) {
 // A staged launcher whose INI makes it a service on the stand-in runtime.
 class ServiceApp {
  public:
-  ServiceApp(const std::string& main_class, const std::string& application_lines, const std::string& vm_parameters = "") {
+  ServiceApp(const std::string& main_class, const std::string& application_lines,
+             const std::string& vm_parameters = "") {
     StageStandinProgram(launcher_, launcher_.Root() / "runtime", "full", main_class,
-                        "Virtual Machine Parameters=-Dzev.standin.record=" + RecordPath().string() + " " + vm_parameters,
+                        "Virtual Machine Parameters=-Dzev.standin.record=" + RecordPath().string() + " " +
+                            vm_parameters,
                         "Application Type=service\n" + application_lines);
   }
   const StagedLauncher& Launcher() const { return launcher_; }
@@ -62,7 +64,9 @@ TEST_F(ServiceE2E, RunningIsReportedAsMainIsCalledAndAStopEndsTheProgramTheConfi
     std::vector<std::string> ending;  // record lines after the stop request, in order
   };
   const Case cases[] = {
-      {"service/ArrayStop", "Service Stop Method=stop", {"stop (String[]) count=0 thread=Thread-", "main returns", "shutdown hook"}},
+      {"service/ArrayStop",
+       "Service Stop Method=stop",
+       {"stop (String[]) count=0 thread=Thread-", "main returns", "shutdown hook"}},
       {"service/PlainStop", "Service Stop Method=stop", {"stop () thread=Thread-", "main returns", "shutdown hook"}},
       {"service/NoStop", "", {"System.exit 0", "shutdown hook", "exit hook 0"}},
       // A method the class lacks asks through System.exit as well.
@@ -123,7 +127,8 @@ TEST_F(ServiceE2E, AStopMethodThatNeverReturnsIsEndedAfterTheStopTimeout) {
   // The event is written as the process is ended, right after STOPPED was reported.
   const std::string expected = "did not end within 2 seconds of the stop request";
   for (int i = 0; i < 250 && Joined(ServiceEventsOf(process_id)).find(expected) == std::string::npos; ++i) ::Sleep(20);
-  EXPECT_NE(Joined(ServiceEventsOf(process_id)).find(expected), std::string::npos) << Joined(ServiceEventsOf(process_id));
+  EXPECT_NE(Joined(ServiceEventsOf(process_id)).find(expected), std::string::npos)
+      << Joined(ServiceEventsOf(process_id));
 }
 
 // System.exit(3) never comes back to the launcher: the exit hook tells the manager.
@@ -180,8 +185,8 @@ TEST_F(ServiceE2E, AStopBeforeTheVmExistsEndsTheStartAtOnce) {
 TEST_F(ServiceE2E, FailuresEndTheServiceWithoutAWindowAndTheirMessageGoesToTheEventLog) {
   const TempDir pair_runtime;
   StageRuntime(pair_runtime.Path(), {.variants = {"server"}});
-  fs::copy_file(sizeof(void*) == 8 ? ZEV_TEST_X86_IMAGE : ZEV_TEST_X64_IMAGE, JvmLibraryOf(pair_runtime.Path(), "server"),
-                fs::copy_options::overwrite_existing);
+  fs::copy_file(sizeof(void*) == 8 ? ZEV_TEST_X86_IMAGE : ZEV_TEST_X64_IMAGE,
+                JvmLibraryOf(pair_runtime.Path(), "server"), fs::copy_options::overwrite_existing);
   const std::string pair_bits = sizeof(void*) == 8 ? "32" : "64";
   struct Case {
     const char* name;
@@ -194,8 +199,8 @@ TEST_F(ServiceE2E, FailuresEndTheServiceWithoutAWindowAndTheirMessageGoesToTheEv
        0xFFFFFFFF, "The Java Runtime Environment (JRE) was not found."},
       {"missing main class", "", 1, "Error: Could not find or load main class zevtest.Missing"},
       {"runtime only for the pair",
-       "[Java Runtime Environment]\nMain Class=app.Main\nJRE Path=" + pair_runtime.Path().string() + "\\\n",
-       0xFFFFFFFF, "register the " + pair_bits + "-bit launcher itself as the service"},
+       "[Java Runtime Environment]\nMain Class=app.Main\nJRE Path=" + pair_runtime.Path().string() + "\\\n", 0xFFFFFFFF,
+       "register the " + pair_bits + "-bit launcher itself as the service"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

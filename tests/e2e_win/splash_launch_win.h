@@ -36,7 +36,8 @@ inline std::vector<HWND> SplashWindowsOf(DWORD process_id) {
 }
 
 inline HWND WaitForSplash(const WinProcess& process) {
-  return WaitForWindow(process.Handle(), process.Id(), [](HWND w) { return ClassName(w) == kSplashClass; }, 20000);
+  return WaitForWindow(
+      process.Handle(), process.Id(), [](HWND w) { return ClassName(w) == kSplashClass; }, 20000);
 }
 
 // The window's rectangle as "left,top,right,bottom".

@@ -5,7 +5,6 @@
 // images on both targets: e2e/splash_test.cpp.)
 #include <gtest/gtest.h>
 
-
 #include "splash_launch_win.h"
 
 namespace zev::test {
@@ -19,8 +18,7 @@ TEST(SplashE2E, DropShadowOnlyForExactlyTrue) {
     const WinProcess process = splash.Start();
     HWND window = WaitForSplash(process);
     ASSERT_NE(window, nullptr) << shadow;
-    EXPECT_EQ(::GetClassLongPtrW(window, GCL_STYLE), shadow == std::string("true") ? 0x00020808 : 0x00000808)
-        << shadow;
+    EXPECT_EQ(::GetClassLongPtrW(window, GCL_STYLE), shadow == std::string("true") ? 0x00020808 : 0x00000808) << shadow;
     EXPECT_EQ(splash.FinishThroughTheGate(process).exit_code, kFailed) << shadow;
   }
 }

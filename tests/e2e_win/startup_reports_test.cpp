@@ -19,10 +19,12 @@ TEST(StartupReportsE2E, TheHelpersReportIsShownAndTheCodeStaysOne) {
     const wchar_t* report = L"";
   };
   const Case cases[] = {
-      {.main_class = "zevtest.Missing", .report = L"Error: Could not find or load main class zevtest.Missing\r\n"
-                                                  L"Caused by: java.lang.ClassNotFoundException: zevtest.Missing\r\n"},
-      {.main_class = "zevtest.NoMain", .report = L"Error: Main method not found in class zevtest.NoMain, please "
-                                                 L"define the main method as:\r\n"},
+      {.main_class = "zevtest.Missing",
+       .report = L"Error: Could not find or load main class zevtest.Missing\r\n"
+                 L"Caused by: java.lang.ClassNotFoundException: zevtest.Missing\r\n"},
+      {.main_class = "zevtest.NoMain",
+       .report = L"Error: Main method not found in class zevtest.NoMain, please "
+                 L"define the main method as:\r\n"},
   };
   for (const Case& c : cases) {
     StandinLaunch launch(c.main_class);
@@ -63,8 +65,9 @@ TEST(StartupReportsE2E, AReportOfTenMegabytesIsShownCutShort) {
 TEST(StartupReportsE2E, VmCreationFailureShowsWhatTheVmSaid) {
   StandinLaunch launch("zevtest.Hello", "full", "Virtual Machine Parameters=-Xmx64m -Xzev-unknown");
   const DialogSeen seen = AnswerDialog(launch.Start(), 0, IDOK, "startup-203.bmp");
-  EXPECT_EQ(seen.text, L"JNI exception: failed to create the Java VM\nReason: unknown.\n"
-                       L"Unrecognized option: -Xzev-unknown\nError occurred during initialization of VM\n");
+  EXPECT_EQ(seen.text,
+            L"JNI exception: failed to create the Java VM\nReason: unknown.\n"
+            L"Unrecognized option: -Xzev-unknown\nError occurred during initialization of VM\n");
   EXPECT_EQ(seen.exit_code, kMinusOne);
 }
 
@@ -95,7 +98,8 @@ TEST(StartupReportsE2E, TheReportReachesTheBoxWhateverTheTemporaryFolderHolds) {
     launch.Options().environment[L"TMP"] = temp.wstring() + L"\\";
     launch.Options().environment[L"LOCALAPPDATA"] = local.Path().wstring();
     const DialogSeen seen = AnswerDialog(launch.Start(), 0, IDOK);
-    EXPECT_NE(seen.text.find(L"Error: Could not find or load main class zevtest.Missing"), std::wstring::npos) << c.what;
+    EXPECT_NE(seen.text.find(L"Error: Could not find or load main class zevtest.Missing"), std::wstring::npos)
+        << c.what;
     EXPECT_EQ(seen.exit_code, 1u) << c.what;
     EXPECT_EQ(ReportFiles(local.Path()), std::vector<std::string>{}) << c.what;
   }

@@ -10,8 +10,7 @@
 namespace zev::test {
 namespace {
 
-const std::vector<std::wstring> kWindowingLibraries = {L"comctl32.dll", L"gdiplus.dll", L"ole32.dll",
-                                                       L"shell32.dll"};
+const std::vector<std::wstring> kWindowingLibraries = {L"comctl32.dll", L"gdiplus.dll", L"ole32.dll", L"shell32.dll"};
 // The two that Windows would take from the launcher's folder (the others are known DLLs,
 // always taken from the system folder).
 const std::vector<std::wstring> kPlantable = {L"comctl32.dll", L"gdiplus.dll"};
@@ -52,7 +51,8 @@ TEST(WindowingLibrariesE2E, TheSplashWindowTakesGdiPlusFromTheSystemNeverFromBes
   StandinLaunch launch("zevtest.Hello", "full", "", "", "planted");
   const fs::path picture = launch.Launcher().Root() / "splash.png";
   WritePng(picture, SplashTestPicture());
-  launch.Launcher().WriteIni(ReadFile(launch.Launcher().Ini()) + "\n[Display]\nSplash Screen=" + picture.string() + "\n");
+  launch.Launcher().WriteIni(ReadFile(launch.Launcher().Ini()) + "\n[Display]\nSplash Screen=" + picture.string() +
+                             "\n");
   fs::copy_file(kSplashStandins / "gate_jvm" / "jvm.dll", launch.Runtime() / "bin" / "server" / "jvm.dll",
                 fs::copy_options::overwrite_existing);
   const fs::path gate = launch.Launcher().Root() / "gate-open";

@@ -25,13 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::u16string key = u"0123456789abcdef";
   for (size_t i = 0; i < key.size() && i < name.size(); ++i) key[i] = u"0123456789abcdef"[name[i] & 0xF];
   const uint32_t process = static_cast<uint32_t>(size * 2654435761u);
-  for (const auto& [written, role] : {std::pair{ArchiveFileNameOf(prefix, key, ArchiveKind::kDynamic), ArchiveFileRole::kArchive},
-                                      std::pair{ArchiveFileNameOf(prefix, key, ArchiveKind::kStatic), ArchiveFileRole::kArchive},
-                                      std::pair{TemporaryFileNameOf(prefix, key, process, 3), ArchiveFileRole::kTemporary},
-                                      std::pair{TemporaryFileNameOf(prefix, key, process, 3) + u".config",
-                                                ArchiveFileRole::kTrainingRecord},
-                                      std::pair{LockFileNameOf(prefix, key), ArchiveFileRole::kLock},
-                                      std::pair{InUseMarkerNameOf(prefix, key, process), ArchiveFileRole::kInUseMarker}}) {
+  for (const auto& [written, role] :
+       {std::pair{ArchiveFileNameOf(prefix, key, ArchiveKind::kDynamic), ArchiveFileRole::kArchive},
+        std::pair{ArchiveFileNameOf(prefix, key, ArchiveKind::kStatic), ArchiveFileRole::kArchive},
+        std::pair{TemporaryFileNameOf(prefix, key, process, 3), ArchiveFileRole::kTemporary},
+        std::pair{TemporaryFileNameOf(prefix, key, process, 3) + u".config", ArchiveFileRole::kTrainingRecord},
+        std::pair{LockFileNameOf(prefix, key), ArchiveFileRole::kLock},
+        std::pair{InUseMarkerNameOf(prefix, key, process), ArchiveFileRole::kInUseMarker}}) {
     const auto parsed = ParseArchiveFileName(written, prefix);
     Check(parsed && parsed->key == key && parsed->role == role, "the names the launcher writes are its own");
   }

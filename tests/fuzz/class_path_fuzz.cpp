@@ -16,8 +16,8 @@ namespace zev::fuzz {
 namespace {
 
 const std::vector<std::string> kNames = {
-    "a.jar", "b.JAR", "ab", "abc.jar.bak", "x y.jar", ".hidden.jar", "[x].jar", "caf\xC3\xA9.jar",
-    "caf\xE9.jar", "star*name", "q?mark", "-", "jar", "lib", "lib.jar", "a\\b.jar"};
+    "a.jar",       "b.JAR",     "ab",     "abc.jar.bak", "x y.jar", ".hidden.jar", "[x].jar", "caf\xC3\xA9.jar",
+    "caf\xE9.jar", "star*name", "q?mark", "-",           "jar",     "lib",         "lib.jar", "a\\b.jar"};
 
 // The launcher's folder, made once with the names (lib a folder).
 const std::string& Folder() {

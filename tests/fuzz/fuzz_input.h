@@ -51,8 +51,8 @@ inline std::u16string Text(std::string_view bytes) {
   if (bytes.empty() || bytes.front() != '\x01') return Utf8ToUtf16(bytes);
   std::u16string text;
   for (size_t i = 1; i + 1 < bytes.size(); i += 2) {
-    text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                         (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+    text.push_back(
+        static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8)));
   }
   return text;
 }

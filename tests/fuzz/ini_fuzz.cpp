@@ -55,9 +55,7 @@ bool FitsOneLine(std::u16string_view text) {
   return true;
 }
 
-bool IsPlainSection(std::u16string_view name) {
-  return FitsOneLine(name) && !Trim(name).empty();
-}
+bool IsPlainSection(std::u16string_view name) { return FitsOneLine(name) && !Trim(name).empty(); }
 
 // A key the reader takes for a key: not a comment, not a section header, no '='.
 bool IsPlainKey(std::u16string_view key) {

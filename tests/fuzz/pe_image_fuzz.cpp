@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(image->size_of_headers <= file.size(), "the headers lie inside the file");
   Check(image->sections_end <= file.size() && image->image_end <= file.size(), "the image lies inside the file");
   for (const PeSection& section : image->sections) {
-    if (section.raw_size != 0) Check(Fits(file.size(), section.raw_pointer, section.raw_size), "a section's data lies inside the file");
+    if (section.raw_size != 0)
+      Check(Fits(file.size(), section.raw_pointer, section.raw_size), "a section's data lies inside the file");
   }
   if (image->image_end != file.size() || image->symbols_end != 0) return 0;
   const std::vector<ResourceEntry> entries = {{.key = {{.id = 16}, {.id = 1}, 0}, .data = Bytes(100, 7)}};

@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Fields input = SplitFields(data, size, 2);
   const std::string_view before = input.fields[0], value = input.fields[1];
   if (HasVersionLine(before) || value.find('\n') != std::string_view::npos) return 0;
-  const std::string file = std::string(before) + "\nJAVA_VERSION=\"" + std::string(value) + "\"\n" + std::string(input.rest);
+  const std::string file =
+      std::string(before) + "\nJAVA_VERSION=\"" + std::string(value) + "\"\n" + std::string(input.rest);
   Check(ReleaseFileVersion(file) == Utf8ToUtf16(value), "the first JAVA_VERSION line gives the version");
   return 0;
 }

@@ -60,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(Tokenize(*joined) == words, "joined words split back into the same words");
     const std::vector<std::u16string> arguments(words.begin() + 1, words.end());
     // The command line is trimmed of white space at both ends first.
-    const bool untrimmed = !std::iswspace(static_cast<wint_t>(joined->front())) &&
-                           !std::iswspace(static_cast<wint_t>(joined->back()));
+    const bool untrimmed =
+        !std::iswspace(static_cast<wint_t>(joined->front())) && !std::iswspace(static_cast<wint_t>(joined->back()));
     if (untrimmed && !words.front().empty() && words.front().front() != u'"' && !Has(words.front(), u' ')) {
       Check(SplitCommandLine(u"  " + *joined + u" \t") == arguments, "the command line loses its first word");
     }
@@ -69,7 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const auto none = [](std::u16string_view) { return std::optional<std::u16string>(); };
   Check(ExpandPercentReferences(text, none) == text, "unknown references stay as written");
-  const auto as_written = [](std::u16string_view name) { return std::optional<std::u16string>(u"%" + std::u16string(name) + u"%"); };
+  const auto as_written = [](std::u16string_view name) {
+    return std::optional<std::u16string>(u"%" + std::u16string(name) + u"%");
+  };
   Check(ExpandPercentReferences(text, as_written) == text, "references given back as written change nothing");
   const auto empty = [](std::u16string_view) { return std::optional<std::u16string>(u""); };
   const std::u16string expanded = ExpandPercentReferences(text, empty);

@@ -9,7 +9,8 @@
 namespace {
 
 bool SameTree(const zev::brand::VersionNode& a, const zev::brand::VersionNode& b) {
-  if (a.key != b.key || a.is_text != b.is_text || a.value != b.value || a.children.size() != b.children.size()) return false;
+  if (a.key != b.key || a.is_text != b.is_text || a.value != b.value || a.children.size() != b.children.size())
+    return false;
   for (size_t i = 0; i < a.children.size(); ++i) {
     if (!SameTree(a.children[i], b.children[i])) return false;
   }

@@ -140,7 +140,8 @@ jint ReadOptions(const JavaVMInitArgs* arguments) {
     if (option == "exit") exit_hook = reinterpret_cast<void(JNICALL*)(jint)>(entry.extraInfo);
     if (option == "abort") abort_hook = reinterpret_cast<void(JNICALL*)()>(entry.extraInfo);
     if (option.rfind("-Djdk.module.main=", 0) == 0) MainModule() = option.substr(18);
-    if (option == "vfprintf") vfprintf_hook = reinterpret_cast<jint(JNICALL*)(FILE*, const char*, va_list)>(entry.extraInfo);
+    if (option == "vfprintf")
+      vfprintf_hook = reinterpret_cast<jint(JNICALL*)(FILE*, const char*, va_list)>(entry.extraInfo);
     if (!Accepted(option) && !arguments->ignoreUnrecognized) {
       // A VM reports a bad option while it reads it: a hook given after it hears nothing.
       VmMessage("Unrecognized option: %s\n", option.c_str());
@@ -160,15 +161,17 @@ void RecordProcess() {
   HMODULE user = ::GetModuleHandleW(L"user32.dll");
   using GetContext = void*(WINAPI*)();
   using GetAwareness = int(WINAPI*)(void*);
-  const auto get_context = reinterpret_cast<GetContext>(reinterpret_cast<void*>(::GetProcAddress(user, "GetThreadDpiAwarenessContext")));
-  const auto get_awareness =
-      reinterpret_cast<GetAwareness>(reinterpret_cast<void*>(::GetProcAddress(user, "GetAwarenessFromDpiAwarenessContext")));
-  line += " awareness=" + (get_context && get_awareness ? std::to_string(get_awareness(get_context())) : std::string("unknown"));
+  const auto get_context =
+      reinterpret_cast<GetContext>(reinterpret_cast<void*>(::GetProcAddress(user, "GetThreadDpiAwarenessContext")));
+  const auto get_awareness = reinterpret_cast<GetAwareness>(
+      reinterpret_cast<void*>(::GetProcAddress(user, "GetAwarenessFromDpiAwarenessContext")));
+  line += " awareness=" +
+          (get_context && get_awareness ? std::to_string(get_awareness(get_context())) : std::string("unknown"));
   HMODULE shell = ::GetModuleHandleW(L"shell32.dll");
   using GetAppId = HRESULT(WINAPI*)(PWSTR*);
-  const auto get_app_id =
-      shell ? reinterpret_cast<GetAppId>(reinterpret_cast<void*>(::GetProcAddress(shell, "GetCurrentProcessExplicitAppUserModelID")))
-            : nullptr;
+  const auto get_app_id = shell ? reinterpret_cast<GetAppId>(reinterpret_cast<void*>(
+                                      ::GetProcAddress(shell, "GetCurrentProcessExplicitAppUserModelID")))
+                                : nullptr;
   PWSTR id = nullptr;
   const HRESULT result = get_app_id ? get_app_id(&id) : E_FAIL;
   if (!shell) {

@@ -71,11 +71,13 @@ void RecordStart(const std::wstring& output) {
   Record(std::string("assembler stdout ") + FileTypeName(::GetStdHandle(STD_OUTPUT_HANDLE)));
   Record(std::string("assembler JAVA_TOOL_OPTIONS ") +
          (::GetEnvironmentVariableW(L"JAVA_TOOL_OPTIONS", nullptr, 0) > 0 ? "set" : "unset"));
-  const HANDLE lock = ::CreateFileW(LockOf(output).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, 0, nullptr);
+  const HANDLE lock =
+      ::CreateFileW(LockOf(output).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
   const DWORD error = ::GetLastError();
   if (lock != INVALID_HANDLE_VALUE) ::CloseHandle(lock);
-  Record(std::string("assembler lock ") + (lock == INVALID_HANDLE_VALUE && error == ERROR_SHARING_VIOLATION ? "held" : "free"));
+  Record(std::string("assembler lock ") +
+         (lock == INVALID_HANDLE_VALUE && error == ERROR_SHARING_VIOLATION ? "held" : "free"));
 }
 
 }  // namespace

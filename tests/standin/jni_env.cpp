@@ -107,8 +107,8 @@ jobject JNICALL ToReflectedMethod(JNIEnv*, jclass, jmethodID id, jboolean) {
     ThrowNew("java/lang/NullPointerException", u"method id");
     return nullptr;
   }
-  Object* reflected =
-      NewObjectOf(FindClassNamed(method->name == "<init>" ? "java/lang/reflect/Constructor" : "java/lang/reflect/Method"));
+  Object* reflected = NewObjectOf(
+      FindClassNamed(method->name == "<init>" ? "java/lang/reflect/Constructor" : "java/lang/reflect/Method"));
   reflected->reflected = method;
   return Ref(reflected);
 }
@@ -133,32 +133,32 @@ jobject JNICALL NewObjectA(JNIEnv*, jclass klass, jmethodID id, const jvalue* va
   return PendingException() ? nullptr : Ref(object);
 }
 
-#define STANDIN_CALLS(Name, Type, Field)                                                                   \
-  Type JNICALL Call##Name##MethodV(JNIEnv*, jobject self, jmethodID id, va_list list) {                    \
-    return (Type)Call(id, AsObject(self), CollectArguments(reinterpret_cast<Method*>(id), list)).Field;    \
-  }                                                                                                         \
-  Type JNICALL Call##Name##Method(JNIEnv* env, jobject self, jmethodID id, ...) {                          \
-    va_list list;                                                                                           \
-    va_start(list, id);                                                                                     \
-    Type result = Call##Name##MethodV(env, self, id, list);                                                 \
-    va_end(list);                                                                                           \
-    return result;                                                                                          \
-  }                                                                                                         \
-  Type JNICALL Call##Name##MethodA(JNIEnv*, jobject self, jmethodID id, const jvalue* values) {            \
-    return (Type)Call(id, AsObject(self), CopyArguments(reinterpret_cast<Method*>(id), values)).Field;     \
-  }                                                                                                         \
-  Type JNICALL CallStatic##Name##MethodV(JNIEnv*, jclass, jmethodID id, va_list list) {                    \
-    return (Type)Call(id, nullptr, CollectArguments(reinterpret_cast<Method*>(id), list)).Field;            \
-  }                                                                                                         \
-  Type JNICALL CallStatic##Name##Method(JNIEnv* env, jclass klass, jmethodID id, ...) {                    \
-    va_list list;                                                                                           \
-    va_start(list, id);                                                                                     \
-    Type result = CallStatic##Name##MethodV(env, klass, id, list);                                          \
-    va_end(list);                                                                                           \
-    return result;                                                                                          \
-  }                                                                                                         \
-  Type JNICALL CallStatic##Name##MethodA(JNIEnv*, jclass, jmethodID id, const jvalue* values) {            \
-    return (Type)Call(id, nullptr, CopyArguments(reinterpret_cast<Method*>(id), values)).Field;             \
+#define STANDIN_CALLS(Name, Type, Field)                                                                \
+  Type JNICALL Call##Name##MethodV(JNIEnv*, jobject self, jmethodID id, va_list list) {                 \
+    return (Type)Call(id, AsObject(self), CollectArguments(reinterpret_cast<Method*>(id), list)).Field; \
+  }                                                                                                     \
+  Type JNICALL Call##Name##Method(JNIEnv* env, jobject self, jmethodID id, ...) {                       \
+    va_list list;                                                                                       \
+    va_start(list, id);                                                                                 \
+    Type result = Call##Name##MethodV(env, self, id, list);                                             \
+    va_end(list);                                                                                       \
+    return result;                                                                                      \
+  }                                                                                                     \
+  Type JNICALL Call##Name##MethodA(JNIEnv*, jobject self, jmethodID id, const jvalue* values) {         \
+    return (Type)Call(id, AsObject(self), CopyArguments(reinterpret_cast<Method*>(id), values)).Field;  \
+  }                                                                                                     \
+  Type JNICALL CallStatic##Name##MethodV(JNIEnv*, jclass, jmethodID id, va_list list) {                 \
+    return (Type)Call(id, nullptr, CollectArguments(reinterpret_cast<Method*>(id), list)).Field;        \
+  }                                                                                                     \
+  Type JNICALL CallStatic##Name##Method(JNIEnv* env, jclass klass, jmethodID id, ...) {                 \
+    va_list list;                                                                                       \
+    va_start(list, id);                                                                                 \
+    Type result = CallStatic##Name##MethodV(env, klass, id, list);                                      \
+    va_end(list);                                                                                       \
+    return result;                                                                                      \
+  }                                                                                                     \
+  Type JNICALL CallStatic##Name##MethodA(JNIEnv*, jclass, jmethodID id, const jvalue* values) {         \
+    return (Type)Call(id, nullptr, CopyArguments(reinterpret_cast<Method*>(id), values)).Field;         \
   }
 
 STANDIN_CALLS(Object, jobject, l)
@@ -232,9 +232,7 @@ jstring JNICALL NewStringUTF(JNIEnv*, const char* text) {
 jstring JNICALL NewStringJni(JNIEnv*, const jchar* units, jsize length) {
   return reinterpret_cast<jstring>(NewString(std::u16string(reinterpret_cast<const char16_t*>(units), length)));
 }
-jsize JNICALL GetStringLength(JNIEnv*, jstring text) {
-  return static_cast<jsize>(AsObject(text)->text.size());
-}
+jsize JNICALL GetStringLength(JNIEnv*, jstring text) { return static_cast<jsize>(AsObject(text)->text.size()); }
 
 // Modified UTF-8: U+0000 as C0 80 and every surrogate on its own, as a JVM hands it out.
 const char* JNICALL GetStringUTFChars(JNIEnv*, jstring text, jboolean* is_copy) {
@@ -320,8 +318,8 @@ jobject JNICALL GetStaticObjectField(JNIEnv*, jclass, jfieldID id) {
 constexpr uintptr_t kDescriptorHandleField = 3;
 
 jfieldID JNICALL GetFieldID(JNIEnv*, jclass klass, const char* name, const char* signature) {
-  if (klass != nullptr && AsClass(klass)->name == "java/io/FileDescriptor" && std::string(name ? name : "") == "handle" &&
-      std::string(signature ? signature : "") == "J") {
+  if (klass != nullptr && AsClass(klass)->name == "java/io/FileDescriptor" &&
+      std::string(name ? name : "") == "handle" && std::string(signature ? signature : "") == "J") {
     return reinterpret_cast<jfieldID>(kDescriptorHandleField);
   }
   ThrowNew("java/lang/NoSuchFieldError", Utf16(name ? name : ""));

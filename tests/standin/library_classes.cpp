@@ -52,7 +52,8 @@ std::string InConsoleCodePage(const std::string& utf8) {
   const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
   const UINT code_page = ::GetConsoleOutputCP();
   const DWORD flags = code_page == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
-  const int size = ::WideCharToMultiByte(code_page, flags, wide, static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  const int size =
+      ::WideCharToMultiByte(code_page, flags, wide, static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
   std::string bytes(static_cast<size_t>(size > 0 ? size : 0), '\0');
   ::WideCharToMultiByte(code_page, flags, wide, static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
   return bytes;
@@ -110,9 +111,7 @@ jvalue OpenFileOutputStream(Object* self, const Arguments& arguments) {
   return Void();
 }
 
-void DefineThrowable(const std::string& name, const std::string& super) {
-  DefineClass(name, super, {});
-}
+void DefineThrowable(const std::string& name, const std::string& super) { DefineClass(name, super, {}); }
 
 void RegisterStreams() {
   DefineClass("java/io/OutputStream", "java/lang/Object", {});
@@ -174,8 +173,7 @@ void RegisterSystem() {
                   Record("System.exit " + std::to_string(arguments[0].i));
                   ExitVm(arguments[0].i);
                 }},
-               {"getProperty", "(Ljava/lang/String;)Ljava/lang/String;", true,
-                [](Object*, const Arguments& arguments) {
+               {"getProperty", "(Ljava/lang/String;)Ljava/lang/String;", true, [](Object*, const Arguments& arguments) {
                   const std::u16string key = StringText(Arg(arguments, 0));
                   Record("System.getProperty " + Utf8(key));
                   return Reference(key == u"java.specification.version" ? NewString(Utf16(SpecificationVersion()))
@@ -270,8 +268,8 @@ jvalue CheckAndLoadMain(Object*, const Arguments& arguments) {
   }
   Class* klass = name.find('/', 0) == 0 || name.empty() ? nullptr : FindClassNamed(name);
   if (klass == nullptr) {
-    AbortLaunch(u"Error: Could not find or load main class " + dotted + u"\r\nCaused by: java.lang.ClassNotFoundException: " +
-                dotted + u"\r\n");
+    AbortLaunch(u"Error: Could not find or load main class " + dotted +
+                u"\r\nCaused by: java.lang.ClassNotFoundException: " + dotted + u"\r\n");
   }
   if (LaunchableMain(klass) == nullptr) {
     AbortLaunch(u"Error: Main method not found in class " + dotted +
@@ -314,10 +312,10 @@ void RegisterLibraryClasses() {
   RegisterThrowables();
   RegisterSystem();
   const Method get_modifiers{"getModifiers", "()I", false, [](Object* self, const Arguments&) {
-    jvalue value{};
-    value.i = self->reflected->access | (self->reflected->is_static ? 0x0008 : 0);
-    return value;
-  }};
+                               jvalue value{};
+                               value.i = self->reflected->access | (self->reflected->is_static ? 0x0008 : 0);
+                               return value;
+                             }};
   DefineClass("java/lang/reflect/Executable", "java/lang/Object", {});
   DefineClass("java/lang/reflect/Method", "java/lang/reflect/Executable", {get_modifiers});
   DefineClass("java/lang/reflect/Constructor", "java/lang/reflect/Executable", {get_modifiers});

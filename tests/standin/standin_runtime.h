@@ -25,9 +25,9 @@ inline void StageStandinProgram(const StagedLauncher& launcher, const fs::path& 
                                 const std::string& application_lines) {
   StageStandinRuntime(runtime, variant);
   // With a byte-order mark, so the profile service reads the file as UTF-8.
-  launcher.WriteIni("\xEF\xBB\xBF[Java Runtime Environment]\nMain Class=" + main_class + "\nJRE Path=" +
-                    runtime.string() + "\\\n" + runtime_lines + "\n[Class Path]\nClass Path=\\app.jar\n[Application]\n" +
-                    application_lines + "\n");
+  launcher.WriteIni("\xEF\xBB\xBF[Java Runtime Environment]\nMain Class=" + main_class +
+                    "\nJRE Path=" + runtime.string() + "\\\n" + runtime_lines +
+                    "\n[Class Path]\nClass Path=\\app.jar\n[Application]\n" + application_lines + "\n");
   WriteFile(launcher.Folder() / "app.jar", "");
 }
 

@@ -41,15 +41,15 @@ class Sink {
 // One object of the model. Fields are used by kind: strings, arrays, streams, throwables.
 struct Object {
   Class* klass = nullptr;
-  std::u16string text;                   // java/lang/String
-  std::vector<jchar> chars;              // char[]
-  std::vector<Object*> elements;         // Object[]
-  std::shared_ptr<Sink> sink;            // OutputStream, PrintStream
-  std::shared_ptr<std::string> buffer;   // ByteArrayOutputStream
-  std::u16string message;                // Throwable
-  std::vector<std::string> frames;       // Throwable: "zevtest.Throw.main(Throw.java)"
-  jlong handle = 0;                      // FileDescriptor: the file's Windows handle, as the JDK keeps it
-  Method* reflected = nullptr;           // java/lang/reflect/Method and Constructor
+  std::u16string text;                  // java/lang/String
+  std::vector<jchar> chars;             // char[]
+  std::vector<Object*> elements;        // Object[]
+  std::shared_ptr<Sink> sink;           // OutputStream, PrintStream
+  std::shared_ptr<std::string> buffer;  // ByteArrayOutputStream
+  std::u16string message;               // Throwable
+  std::vector<std::string> frames;      // Throwable: "zevtest.Throw.main(Throw.java)"
+  jlong handle = 0;                     // FileDescriptor: the file's Windows handle, as the JDK keeps it
+  Method* reflected = nullptr;          // java/lang/reflect/Method and Constructor
 };
 
 // Arguments of a call, as the method's signature lists them.

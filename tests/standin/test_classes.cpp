@@ -27,13 +27,13 @@ void Println(Object* stream, const std::u16string& text) { Print(stream, text + 
 using MainBody = void (*)(const std::vector<std::u16string>& arguments);
 
 void DefineMain(const std::string& name, MainBody body) {
-  DefineClass(name, "java/lang/Object", {{"main", kMainSignature, true, [name, body](Object*, const Arguments& arguments) {
-                                            const std::vector<std::u16string> texts = ArgumentTexts(arguments);
-                                            Record("main " + name + " count=" + std::to_string(texts.size()) +
-                                                   " thread=" + CurrentThreadName());
-                                            body(texts);
-                                            return jvalue{};
-                                          }}});
+  DefineClass(name, "java/lang/Object",
+              {{"main", kMainSignature, true, [name, body](Object*, const Arguments& arguments) {
+                  const std::vector<std::u16string> texts = ArgumentTexts(arguments);
+                  Record("main " + name + " count=" + std::to_string(texts.size()) + " thread=" + CurrentThreadName());
+                  body(texts);
+                  return jvalue{};
+                }}});
 }
 
 int FirstNumber(const std::vector<std::u16string>& arguments, int fallback) {
@@ -139,7 +139,8 @@ std::string AwaitFile(const wchar_t* variable) {
   wchar_t path[32768];
   if (::GetEnvironmentVariableW(variable, path, 32768) == 0) return {};
   for (int i = 0; i < 12000 && ::GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES; ++i) ::Sleep(10);
-  HANDLE file = ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE file =
+      ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return {};
   char text[64] = {};
   DWORD read = 0;
@@ -205,7 +206,8 @@ bool service_main_may_return = false;
 
 uint32_t OwnServiceState(const std::u16string& name) {
   SC_HANDLE manager = ::OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
-  SC_HANDLE service = manager ? ::OpenServiceW(manager, reinterpret_cast<const wchar_t*>(name.c_str()), SERVICE_QUERY_STATUS) : nullptr;
+  SC_HANDLE service =
+      manager ? ::OpenServiceW(manager, reinterpret_cast<const wchar_t*>(name.c_str()), SERVICE_QUERY_STATUS) : nullptr;
   SERVICE_STATUS status{};
   const bool queried = service != nullptr && ::QueryServiceStatus(service, &status);
   if (service) ::CloseServiceHandle(service);
@@ -259,9 +261,12 @@ void RegisterServiceClasses() {
 // Each main records "main <class> <form>" and prints what its Java counterpart prints.
 
 Method ModernMain(const std::string& name, const std::string& form, bool is_static, bool takes_arguments, int access) {
-  return {"main", takes_arguments ? kMainSignature : "()V", is_static,
+  return {"main",
+          takes_arguments ? kMainSignature : "()V",
+          is_static,
           [name, form, takes_arguments](Object* self, const Arguments& arguments) {
-            const std::vector<std::u16string> texts = takes_arguments ? ArgumentTexts(arguments) : std::vector<std::u16string>{};
+            const std::vector<std::u16string> texts =
+                takes_arguments ? ArgumentTexts(arguments) : std::vector<std::u16string>{};
             Record("main " + name + " " + form + " count=" + std::to_string(texts.size()) +
                    (self ? " on " + self->klass->name : ""));
             std::u16string line = Utf16(form);
@@ -269,24 +274,29 @@ Method ModernMain(const std::string& name, const std::string& form, bool is_stat
             Println(SystemOut(), line);
             return jvalue{};
           },
-          nullptr, access};
+          nullptr,
+          access};
 }
 
 Method Constructor(int access = kPackagePrivate, bool throws = false) {
-  return {"<init>", "()V", false,
+  return {"<init>",
+          "()V",
+          false,
           [throws](Object* self, const Arguments&) {
             Record("constructor " + self->klass->name);
             if (throws) ThrowNew("java/lang/IllegalStateException", u"constructor fails");
             return jvalue{};
           },
-          nullptr, access};
+          nullptr,
+          access};
 }
 
 void RegisterModernClasses() {
   DefineClass("modern/StaticNoArguments", "java/lang/Object",
               {ModernMain("modern/StaticNoArguments", "static main()", true, false, kPackagePrivate)});
   DefineClass("modern/InstanceNoArguments", "java/lang/Object",
-              {Constructor(kPublic), ModernMain("modern/InstanceNoArguments", "instance main()", false, false, kPackagePrivate)});
+              {Constructor(kPublic),
+               ModernMain("modern/InstanceNoArguments", "instance main()", false, false, kPackagePrivate)});
   DefineClass("modern/InstanceArguments", "java/lang/Object",
               {Constructor(kPublic),
                ModernMain("modern/InstanceArguments", "instance main(String[])", false, true, kPackagePrivate)});
@@ -304,7 +314,8 @@ void RegisterModernClasses() {
               {Constructor(kPackagePrivate, true),
                ModernMain("modern/ThrowingConstructor", "instance main()", false, false, kPackagePrivate)});
   DefineClass("modern/PrivateConstructor", "java/lang/Object",
-              {Constructor(kPrivate), ModernMain("modern/PrivateConstructor", "instance main()", false, false, kPackagePrivate)});
+              {Constructor(kPrivate),
+               ModernMain("modern/PrivateConstructor", "instance main()", false, false, kPackagePrivate)});
 }
 
 // The modular application of tests/java/modules: app.Main, the class its descriptor names,

@@ -34,12 +34,15 @@ std::string Deflated(const std::string& data, bool gzip) {
 }
 
 uint32_t ModeOf(const SampleEntry& entry) {
-  const uint32_t type = entry.kind == SampleEntry::kDirectory ? 0040000 : entry.kind == SampleEntry::kLink ? 0120000 : 0100000;
+  const uint32_t type = entry.kind == SampleEntry::kDirectory ? 0040000
+                        : entry.kind == SampleEntry::kLink    ? 0120000
+                                                              : 0100000;
   return type | (entry.kind == SampleEntry::kLink ? 0777 : entry.mode);
 }
 
 void Octal(std::string& header, size_t at, size_t width, uint64_t value) {
-  std::snprintf(header.data() + at, width, "%0*llo", static_cast<int>(width - 1), static_cast<unsigned long long>(value));
+  std::snprintf(header.data() + at, width, "%0*llo", static_cast<int>(width - 1),
+                static_cast<unsigned long long>(value));
 }
 
 std::string TarHeader(const std::string& name, char type, uint64_t size, uint32_t mode, const std::string& link) {
@@ -52,7 +55,10 @@ std::string TarHeader(const std::string& name, char type, uint64_t size, uint32_
   Octal(header, 136, 12, 1700000000);
   header[156] = type;
   std::copy_n(link.begin(), std::min<size_t>(link.size(), 100), header.begin() + 157);
-  std::copy_n("ustar\0" "00", 8, header.begin() + 257);
+  std::copy_n(
+      "ustar\0"
+      "00",
+      8, header.begin() + 257);
   std::fill_n(header.begin() + 148, 8, ' ');
   unsigned sum = 0;
   for (const char c : header) sum += static_cast<unsigned char>(c);
@@ -80,22 +86,22 @@ std::string ZipOf(const std::vector<SampleEntry>& entries, bool unix) {
   for (const SampleEntry& entry : entries) {
     const bool deflate = entry.deflate && entry.kind == SampleEntry::kFile;
     const std::string data = deflate ? Deflated(entry.data, false) : entry.data;
-    const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(entry.data.data()),
-                                                     static_cast<uInt>(entry.data.size())));
+    const uint32_t crc = static_cast<uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(entry.data.data()), static_cast<uInt>(entry.data.size())));
     const uint64_t local_at = archive.size();
     for (std::string* record : {&archive, &directory}) {
       const bool central = record == &directory;
       Put(*record, central ? 0x02014B50 : 0x04034B50, 4);
       if (central) Put(*record, (unix ? 3u : 0u) << 8 | 20, 2);
       Put(*record, 20, 2);
-      Put(*record, 0, 2);                 // flags
-      Put(*record, deflate ? 8 : 0, 2);   // method
-      Put(*record, 0, 4);                 // time and date
+      Put(*record, 0, 2);                // flags
+      Put(*record, deflate ? 8 : 0, 2);  // method
+      Put(*record, 0, 4);                // time and date
       Put(*record, crc, 4);
       Put(*record, data.size(), 4);
       Put(*record, entry.data.size(), 4);
       Put(*record, entry.name.size(), 2);
-      Put(*record, 0, 2);                 // extra
+      Put(*record, 0, 2);  // extra
       if (central) {
         Put(*record, 0, 2);  // comment
         Put(*record, 0, 2);  // disk
@@ -152,7 +158,8 @@ std::vector<SampleEntry> EntriesOfFolder(const std::filesystem::path& folder, co
     const auto status = std::filesystem::symlink_status(path);
     const uint32_t mode = static_cast<uint32_t>(status.permissions()) & 0777;
     if (std::filesystem::is_symlink(status)) {
-      entries.push_back({.name = name, .data = std::filesystem::read_symlink(path).string(), .kind = SampleEntry::kLink});
+      entries.push_back(
+          {.name = name, .data = std::filesystem::read_symlink(path).string(), .kind = SampleEntry::kLink});
     } else if (std::filesystem::is_directory(status)) {
       entries.push_back({.name = name + "/", .kind = SampleEntry::kDirectory, .mode = mode});
     } else {

@@ -11,12 +11,12 @@ namespace zev::test {
 
 struct SampleEntry {
   enum Kind { kFile, kDirectory, kLink };
-  std::string name;        // as stored: a folder's name ends with '/' in a zip
-  std::string data{};      // a file's bytes, a link's target
+  std::string name;    // as stored: a folder's name ends with '/' in a zip
+  std::string data{};  // a file's bytes, a link's target
   Kind kind = kFile;
-  uint32_t mode = 0644;    // the permission bits (a folder's and a link's are added)
-  bool deflate = true;     // zip: deflated or stored
-  char tar_type = 0;       // tar: a type of the test's own in place of the kind's ('1', '3', ...)
+  uint32_t mode = 0644;  // the permission bits (a folder's and a link's are added)
+  bool deflate = true;   // zip: deflated or stored
+  char tar_type = 0;     // tar: a type of the test's own in place of the kind's ('1', '3', ...)
 };
 
 // A zip archive of the entries in order; `unix` marks them as made on Unix (the modes

@@ -11,10 +11,10 @@
 namespace zev::test {
 
 struct IconSample {
-  uint32_t size = 32;        // width and height in pixels (256 is written as 0)
-  uint16_t bit_count = 32;   // 32 (with alpha) or 8 (a palette) for bitmaps
-  bool png = false;          // a PNG image instead of a bitmap
-  bool zero_depth = false;   // leave the colour depth of the directory entry 0
+  uint32_t size = 32;       // width and height in pixels (256 is written as 0)
+  uint16_t bit_count = 32;  // 32 (with alpha) or 8 (a palette) for bitmaps
+  bool png = false;         // a PNG image instead of a bitmap
+  bool zero_depth = false;  // leave the colour depth of the directory entry 0
 };
 
 // An .ico file with one image per sample, in order.

@@ -55,8 +55,8 @@ struct ConsoleRun {
   bool started = false;
   bool timed_out = false;
   uint32_t exit_code = 0;
-  std::string out{};                // standard output, read from its pipe (UTF-8 as written)
-  std::string err{};                // standard error, likewise
+  std::string out{};                    // standard output, read from its pipe (UTF-8 as written)
+  std::string err{};                    // standard error, likewise
   std::vector<std::wstring> windows{};  // class names of the top-level windows it had, once each
 };
 

@@ -29,8 +29,8 @@ std::wstring SelectedItemText(HANDLE process, HWND browser) {
     TVITEMW item;
     wchar_t text[MAX_PATH];
   };
-  auto* remote = static_cast<Remote*>(::VirtualAllocEx(process, nullptr, sizeof(Remote), MEM_COMMIT | MEM_RESERVE,
-                                                       PAGE_READWRITE));
+  auto* remote = static_cast<Remote*>(
+      ::VirtualAllocEx(process, nullptr, sizeof(Remote), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
   if (remote == nullptr) return {};
   Remote local{};
   local.item.mask = TVIF_TEXT;

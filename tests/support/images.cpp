@@ -45,12 +45,15 @@ std::string MzWithOffsetPastTheEnd() { return MzStub(0x7FFFFFF0); }
 
 std::string ElfHeader(uint8_t elf_class) {
   std::string bytes(64, '\0');
-  std::memcpy(&bytes[0], "\x7F" "ELF", 4);
+  std::memcpy(&bytes[0],
+              "\x7F"
+              "ELF",
+              4);
   bytes[4] = static_cast<char>(elf_class);
-  bytes[5] = 1;  // little-endian
-  bytes[6] = 1;  // current version
-  Put16(bytes, 16, 3);                                 // a shared object
-  Put16(bytes, 18, elf_class == 1 ? 3 : 62);           // i386 or x86-64
+  bytes[5] = 1;                               // little-endian
+  bytes[6] = 1;                               // current version
+  Put16(bytes, 16, 3);                        // a shared object
+  Put16(bytes, 18, elf_class == 1 ? 3 : 62);  // i386 or x86-64
   return bytes;
 }
 

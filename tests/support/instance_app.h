@@ -70,7 +70,7 @@ class InstanceApp {
 
  private:
   static JavaProgram ProgramFor(const std::string& main_class, const InstanceSetup& setup);  // the target's half
-  void AddTargetEnvironment(const InstanceSetup& setup);                                    // the target's half
+  void AddTargetEnvironment(const InstanceSetup& setup);                                     // the target's half
   fs::path File(const char* name) const { return java_.Root() / name; }
 
   JavaLauncher java_;

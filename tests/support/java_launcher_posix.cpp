@@ -17,8 +17,8 @@ std::string JavaIni(const std::string& main_class, const std::string& runtime_li
 
 void JavaLauncher::StageClassFilesIn(const fs::path& folder) {
   fs::create_directories(folder);
-  const LaunchResult unpacked = Launch(fs::path(kJdk) / "bin" / "jar",
-                                       {.arguments = {"xf", ZEV_TEST_JAR}, .working_directory = folder});
+  const LaunchResult unpacked =
+      Launch(fs::path(kJdk) / "bin" / "jar", {.arguments = {"xf", ZEV_TEST_JAR}, .working_directory = folder});
   EXPECT_EQ(unpacked.exit_code, 0u) << unpacked.err;
 }
 

@@ -29,7 +29,8 @@ std::wstring CommandLineArguments(const std::vector<std::string>& arguments) {
 }
 
 ShownBox ReadBox(HWND box) {
-  ShownBox shown{.title = Narrow(WindowText(box)), .text = Narrow(MessageBoxText(box)), .owned = OwnerOf(box) != nullptr};
+  ShownBox shown{
+      .title = Narrow(WindowText(box)), .text = Narrow(MessageBoxText(box)), .owned = OwnerOf(box) != nullptr};
   for (HWND child : ChildWindows(box)) shown.controls.push_back(Narrow(WindowText(child)));
   for (const std::wstring& button : ButtonTexts(box)) shown.buttons.push_back(Narrow(button));
   return shown;

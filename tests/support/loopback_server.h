@@ -17,12 +17,12 @@
 namespace zev::test {
 
 struct ServedFile {
-  std::string body{};                    // the body, when no file is named
-  std::filesystem::path file{};          // or the file whose bytes are the body
+  std::string body{};            // the body, when no file is named
+  std::filesystem::path file{};  // or the file whose bytes are the body
   int status = 200;
-  std::string location{};                // with a 3xx status: the Location header
-  std::optional<size_t> cut_after{};     // the connection is closed after this many bytes of the body
-  std::optional<size_t> pause_after{};   // the body stops here until Resume
+  std::string location{};               // with a 3xx status: the Location header
+  std::optional<size_t> cut_after{};    // the connection is closed after this many bytes of the body
+  std::optional<size_t> pause_after{};  // the body stops here until Resume
 };
 
 class LoopbackServer {

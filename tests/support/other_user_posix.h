@@ -24,7 +24,8 @@ std::optional<uid_t> OtherUserId(std::string* reason = nullptr);
 // holds no descriptor of the parent's.
 class OtherUserProcess {
  public:
-  OtherUserProcess(const std::function<bool()>& setup, const std::function<int()>& finish = [] { return 0; });
+  OtherUserProcess(
+      const std::function<bool()>& setup, const std::function<int()>& finish = [] { return 0; });
   ~OtherUserProcess();
   OtherUserProcess(const OtherUserProcess&) = delete;
   OtherUserProcess& operator=(const OtherUserProcess&) = delete;

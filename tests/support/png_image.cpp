@@ -110,8 +110,8 @@ std::string Zlib(const std::string& raw) {
   return out;
 }
 
-std::string Png(uint32_t width, uint32_t height, uint8_t bit_depth, uint8_t colour_type, const std::string& extra_chunks,
-                const std::string& raw_rows) {
+std::string Png(uint32_t width, uint32_t height, uint8_t bit_depth, uint8_t colour_type,
+                const std::string& extra_chunks, const std::string& raw_rows) {
   std::string png("\x89PNG\r\n\x1a\n", 8);
   std::string header;
   BigEndian(header, width);

@@ -54,7 +54,8 @@ bool DrainPipes(SpawnedProcess& process, ProcessResult& result, std::chrono::ste
   int open_count = 2;
   char buffer[65536];
   while (open_count > 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       for (const pollfd& fd : fds) {
         if (fd.fd >= 0) ::close(fd.fd);
@@ -102,8 +103,8 @@ SpawnedProcess SpawnProcess(const std::vector<std::string>& argv, const ProcessO
   std::vector<char*> arg_pointers = Pointers(args);
   std::vector<char*> env_pointers = Pointers(env);
   SpawnedProcess process;
-  const int error = ::posix_spawn(&process.pid, args[0].c_str(), &actions, &attributes, arg_pointers.data(),
-                                  env_pointers.data());
+  const int error =
+      ::posix_spawn(&process.pid, args[0].c_str(), &actions, &attributes, arg_pointers.data(), env_pointers.data());
   ::posix_spawn_file_actions_destroy(&actions);
   ::posix_spawnattr_destroy(&attributes);
   ::close(out_pipe[1]);

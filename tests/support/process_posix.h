@@ -37,8 +37,8 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
 
 // The steps of RunProcess, for a caller that waits on its own terms.
 struct SpawnedProcess {
-  pid_t pid = -1;    // -1 when it could not be started; `error` says why
-  int out_fd = -1;   // the reading ends of its standard output and error
+  pid_t pid = -1;   // -1 when it could not be started; `error` says why
+  int out_fd = -1;  // the reading ends of its standard output and error
   int err_fd = -1;
   std::string error{};
 };

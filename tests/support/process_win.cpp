@@ -103,9 +103,10 @@ WinProcess StartProcess(const std::filesystem::path& executable, const std::wstr
   bool started = false;
   for (int attempt = 0; attempt < 10 && !started; ++attempt) {
     if (attempt > 0) ::Sleep(200);
-    started = ::CreateProcessW(executable.wstring().c_str(), writable.data(), nullptr, nullptr,
-                               options.standard_handles.has_value(), CREATE_UNICODE_ENVIRONMENT | options.creation_flags,
-                               environment.data(), cwd.empty() ? nullptr : cwd.c_str(), &startup, &info) != FALSE;
+    started =
+        ::CreateProcessW(executable.wstring().c_str(), writable.data(), nullptr, nullptr,
+                         options.standard_handles.has_value(), CREATE_UNICODE_ENVIRONMENT | options.creation_flags,
+                         environment.data(), cwd.empty() ? nullptr : cwd.c_str(), &startup, &info) != FALSE;
     if (!started && ::GetLastError() == ERROR_FILE_NOT_FOUND) break;
   }
   if (!started) return {};

@@ -60,7 +60,8 @@ bool PtyProcess::ReadSome(std::chrono::milliseconds wait) {
 bool PtyProcess::WaitForText(const std::string& text, std::chrono::milliseconds wait) {
   const auto deadline = std::chrono::steady_clock::now() + wait;
   while (shown_.find(text) == std::string::npos) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0 || !ReadSome(std::min(left, std::chrono::milliseconds(50)))) {
       return shown_.find(text) != std::string::npos;
     }

@@ -18,7 +18,8 @@ namespace zev::test {
 class PtyProcess {
  public:
   // Starts argv[0] with the arguments, with the variables set (a value) or removed (nothing).
-  PtyProcess(const std::vector<std::string>& argv, const std::map<std::string, std::optional<std::string>>& environment);
+  PtyProcess(const std::vector<std::string>& argv,
+             const std::map<std::string, std::optional<std::string>>& environment);
   ~PtyProcess();
   PtyProcess(const PtyProcess&) = delete;
   PtyProcess& operator=(const PtyProcess&) = delete;

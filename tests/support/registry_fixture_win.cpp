@@ -20,8 +20,8 @@ REGSAM ViewFlag(View view) {
 
 HKEY CreateKey(View view, const std::wstring& path, HKEY root = HKEY_LOCAL_MACHINE) {
   HKEY key = nullptr;
-  const LONG result = ::RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | ViewFlag(view),
-                                        nullptr, &key, nullptr);
+  const LONG result =
+      ::RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | ViewFlag(view), nullptr, &key, nullptr);
   if (result != ERROR_SUCCESS) throw std::runtime_error("cannot create a registry key: " + std::to_string(result));
   return key;
 }
@@ -52,7 +52,8 @@ void RuntimeRegistryFixture::RemoveAll() {
 void RuntimeRegistryFixture::SetValue(HKEY root, View view, const std::wstring& key, const std::wstring& name,
                                       DWORD type, const std::vector<BYTE>& data) {
   HKEY opened = CreateKey(view, key, root);
-  ::RegSetValueExW(opened, name.c_str(), 0, type, data.empty() ? nullptr : data.data(), static_cast<DWORD>(data.size()));
+  ::RegSetValueExW(opened, name.c_str(), 0, type, data.empty() ? nullptr : data.data(),
+                   static_cast<DWORD>(data.size()));
   ::RegCloseKey(opened);
 }
 

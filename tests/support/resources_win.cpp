@@ -10,7 +10,8 @@ namespace zev::test {
 namespace {
 
 std::wstring NameText(const wchar_t* name) {
-  return IS_INTRESOURCE(name) ? ResourceNumber(static_cast<unsigned>(reinterpret_cast<ULONG_PTR>(name))) : std::wstring(name);
+  return IS_INTRESOURCE(name) ? ResourceNumber(static_cast<unsigned>(reinterpret_cast<ULONG_PTR>(name)))
+                              : std::wstring(name);
 }
 
 // "#n" back to the form the resource functions take.
@@ -61,7 +62,8 @@ std::vector<LoadedResource> LoadResources(const std::filesystem::path& file) {
   Collector collector;
   ::EnumResourceTypesExW(module, OnType, reinterpret_cast<LONG_PTR>(&collector), 0, 0);
   for (LoadedResource& resource : collector.found) {
-    resource.data = Bytes(module, NamePointer(resource.type), NamePointer(resource.name), resource.language).value_or("");
+    resource.data =
+        Bytes(module, NamePointer(resource.type), NamePointer(resource.name), resource.language).value_or("");
   }
   ::FreeLibrary(module);
   std::sort(collector.found.begin(), collector.found.end(), [](const LoadedResource& a, const LoadedResource& b) {

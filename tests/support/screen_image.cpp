@@ -85,9 +85,12 @@ std::string SplashPictureMismatch(const RgbaImage& screen, int left, int top, co
     const char* what;
   };
   const Probe probes[] = {
-      {300, 110, kPictureRed, "red field"},   {60, 340, kPictureRed, "red field"},
-      {300, 200, Rgba{255, 255, 255}, "white bar"}, {10, 10, Rgba{0, 0, 0}, "transparent frame (opaque black)"},
-      {590, 390, Rgba{0, 0, 0}, "transparent frame (opaque black)"}, {-5, -5, outside, "outside the picture"},
+      {300, 110, kPictureRed, "red field"},
+      {60, 340, kPictureRed, "red field"},
+      {300, 200, Rgba{255, 255, 255}, "white bar"},
+      {10, 10, Rgba{0, 0, 0}, "transparent frame (opaque black)"},
+      {590, 390, Rgba{0, 0, 0}, "transparent frame (opaque black)"},
+      {-5, -5, outside, "outside the picture"},
       {605, 405, outside, "outside the picture"},
   };
   std::string mismatch;

@@ -16,7 +16,8 @@ std::optional<RgbaImage> TakeScreenshot(const std::string& name) {
   if (display == nullptr || *display == '\0') return std::nullopt;
   const TempDir dump;
   const fs::path file = dump / "screen.xwd";
-  const ProcessResult result = RunProcess({"/usr/bin/xwd", "-root", "-silent", "-display", display, "-out", file.string()});
+  const ProcessResult result =
+      RunProcess({"/usr/bin/xwd", "-root", "-silent", "-display", display, "-out", file.string()});
   if (result.exit_status != 0) return std::nullopt;
   std::optional<RgbaImage> screen = ReadXwd(file);
   if (screen) WritePng(fs::path(ZEV_TEST_BINARY_DIR) / "screenshots" / (name + ".png"), *screen);

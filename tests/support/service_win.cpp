@@ -31,7 +31,8 @@ std::wstring UniqueServiceName() {
 // The quoted program and its arguments, as binPath holds them.
 std::wstring CommandLine(const std::filesystem::path& executable, std::wstring arguments, const std::wstring& name) {
   const std::wstring placeholder = kServiceName;
-  for (size_t at; (at = arguments.find(placeholder)) != std::wstring::npos;) arguments.replace(at, placeholder.size(), name);
+  for (size_t at; (at = arguments.find(placeholder)) != std::wstring::npos;)
+    arguments.replace(at, placeholder.size(), name);
   std::wstring line = L"\"" + executable.wstring() + L"\"";
   if (!arguments.empty()) line += L" " + arguments;
   return line;

@@ -43,7 +43,7 @@ class SplashApp {
 
  private:
   static JavaProgram Program(const std::string& application_lines);  // the target's half
-  void Prepare();                                                      // the target's half
+  void Prepare();                                                    // the target's half
 
   JavaLauncher java_;
   std::string ini_;  // without [Display]

@@ -84,7 +84,8 @@ TempDir::TempDir(OwnShortName) {
   const fs::path base = fs::temp_directory_path();
   for (unsigned attempt = 0;; ++attempt) {
     char name[16];
-    const unsigned seed = static_cast<unsigned>(ZEV_GETPID()) * 7919u + static_cast<unsigned>(temp_dir_counter++) + attempt;
+    const unsigned seed =
+        static_cast<unsigned>(ZEV_GETPID()) * 7919u + static_cast<unsigned>(temp_dir_counter++) + attempt;
     std::snprintf(name, sizeof name, "z%07x", seed & 0xFFFFFFFu);
     path_ = base / name;
     if (fs::create_directory(path_)) break;

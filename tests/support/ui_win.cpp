@@ -50,7 +50,8 @@ HWND WaitForWindow(HANDLE process, DWORD process_id, const std::function<bool(HW
 }
 
 HWND WaitForDialog(HANDLE process, DWORD process_id, DWORD timeout_ms) {
-  return WaitForWindow(process, process_id, [](HWND w) { return ClassName(w) == L"#32770"; }, timeout_ms);
+  return WaitForWindow(
+      process, process_id, [](HWND w) { return ClassName(w) == L"#32770"; }, timeout_ms);
 }
 
 std::wstring ClassName(HWND window) {
@@ -64,8 +65,8 @@ std::wstring WindowText(HWND window) {
   if (!::SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) return {};
   std::wstring text(length + 1, L'\0');
   DWORD_PTR copied = 0;
-  ::SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
-                        5000, &copied);
+  ::SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG, 5000,
+                        &copied);
   text.resize(copied);
   return text;
 }

@@ -10,7 +10,7 @@
 #define JNIIMPORT __declspec(dllimport)
 #define JNICALL __stdcall
 
-typedef long jint;          /* 32 bits on Windows */
+typedef long jint; /* 32 bits on Windows */
 typedef __int64 jlong;
 typedef signed char jbyte;
 

@@ -13,7 +13,8 @@ namespace {
 
 // The variable's value when it is absolute, else the folder below $HOME; an empty value is unset.
 std::u16string BaseFolder(std::u16string_view variable, std::u16string_view below_home) {
-  for (const auto& [name, below] : {std::pair{variable, std::u16string_view()}, std::pair{std::u16string_view(u"HOME"), below_home}}) {
+  for (const auto& [name, below] :
+       {std::pair{variable, std::u16string_view()}, std::pair{std::u16string_view(u"HOME"), below_home}}) {
     const auto folder = GetEnvironmentVariable(name);
     if (folder && !folder->empty() && folder->front() == u'/') return *folder + std::u16string(below);
   }

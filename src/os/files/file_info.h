@@ -14,9 +14,9 @@ enum class FileKind : uint8_t { kRegular, kDirectory, kOther };
 
 struct FileInfo {
   FileKind kind = FileKind::kOther;
-  bool link = false;                // the name itself is a symbolic link or reparse point
-  uint64_t size = 0;                // bytes; 0 for folders
-  int64_t modified = 0;             // last write, in the platform's units
+  bool link = false;     // the name itself is a symbolic link or reparse point
+  uint64_t size = 0;     // bytes; 0 for folders
+  int64_t modified = 0;  // last write, in the platform's units
   // POSIX: the owner is this process's effective user, the owner is root, group or others
   // may write, the sticky bit, the owner's execute bit. Windows examines no security
   // descriptor: the first is always true, the next three false, and every regular file

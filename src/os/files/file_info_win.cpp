@@ -80,7 +80,8 @@ bool FlushFileData(std::u16string_view path) {
   const bool was_read_only = ClearReadOnly(name, attributes);
   bool flushed = false;
   {
-    KernelHandle file(::CreateFileW(W(name), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    KernelHandle file(
+        ::CreateFileW(W(name), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     flushed = file && ::FlushFileBuffers(file.Get());
   }
   if (was_read_only) ::SetFileAttributesW(W(name), attributes);

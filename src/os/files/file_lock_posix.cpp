@@ -57,7 +57,6 @@ std::optional<FileLock> FileLock::TryAcquire(std::u16string_view path, bool* hel
   return std::nullopt;
 }
 
-
 void FileLock::RemoveAndRelease() {
   if (!Held()) return;
   ::unlink(Utf16ToUtf8(path_).c_str());

@@ -15,9 +15,9 @@ std::optional<FileLock> FileLock::TryAcquire(std::u16string_view path, bool* hel
   // No sharing at all: while any handle of this open exists (the launcher's, or the one
   // its child inherited), every other open of the name fails with a sharing violation.
   // FILE_FLAG_OPEN_REPARSE_POINT: a link planted on the name is opened itself and refused.
-  const HANDLE file = ::CreateFileW(W(name), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT,
-                                    nullptr);
+  const HANDLE file =
+      ::CreateFileW(W(name), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     if (held_elsewhere) *held_elsewhere = ::GetLastError() == ERROR_SHARING_VIOLATION;
     return std::nullopt;
@@ -30,7 +30,6 @@ std::optional<FileLock> FileLock::TryAcquire(std::u16string_view path, bool* hel
   }
   return lock;
 }
-
 
 // The file was opened delete-on-close: closing the last handle removes it.
 void FileLock::RemoveAndRelease() { Release(); }

@@ -31,7 +31,8 @@ namespace {
 
 // A process id or serial as the names write it: 1 to 10 decimal digits.
 bool IsNumber(std::u16string_view text) {
-  return !text.empty() && text.size() <= 10 && std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+  return !text.empty() && text.size() <= 10 &&
+         std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
 }
 
 }  // namespace
@@ -42,7 +43,8 @@ std::optional<uint32_t> WriterOf(std::u16string_view entry, const TemporaryName&
   if (entry.size() < form.prefix.size() + kEnd.size()) return std::nullopt;
   entry = entry.substr(form.prefix.size(), entry.size() - form.prefix.size() - kEnd.size());
   const size_t dot = entry.find(u'.');
-  if (dot == std::u16string_view::npos || !IsNumber(entry.substr(0, dot)) || !IsNumber(entry.substr(dot + 1))) return std::nullopt;
+  if (dot == std::u16string_view::npos || !IsNumber(entry.substr(0, dot)) || !IsNumber(entry.substr(dot + 1)))
+    return std::nullopt;
   uint64_t id = 0;
   for (char16_t c : entry.substr(0, dot)) id = id * 10 + (c - u'0');
   if (id == 0 || id > INT_MAX) return std::nullopt;

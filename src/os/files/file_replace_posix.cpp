@@ -53,7 +53,8 @@ void RemoveLeftOverTemporaries(const TemporaryName& form, std::optional<uid_t> f
     const std::optional<uint32_t> writer = WriterOf(Utf8ToUtf16(entry->d_name), form);
     if (!writer || *writer == CurrentProcessId() || ProcessRuns(*writer)) continue;
     struct stat info {};
-    if (::fstatat(::dirfd(listing.Get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (::fstatat(::dirfd(listing.Get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+      continue;
     if (info.st_uid != ::geteuid() && info.st_uid != file_owner) continue;
     ::unlinkat(::dirfd(listing.Get()), entry->d_name, 0);
   }
@@ -137,7 +138,8 @@ std::optional<std::string> FileNamedBy(const std::string& path, bool exists) {
 int Replace(const std::string& path, std::string_view bytes, const struct stat* old) {
   const std::optional<std::string> target = FileNamedBy(path, old != nullptr);
   if (!target) return old == nullptr ? CreateInPlace(path, bytes) : (errno != 0 ? errno : ENOENT);
-  RemoveLeftOverTemporaries(TemporaryNameOf(Utf8ToUtf16(*target)), old ? std::optional<uid_t>(old->st_uid) : std::nullopt);
+  RemoveLeftOverTemporaries(TemporaryNameOf(Utf8ToUtf16(*target)),
+                            old ? std::optional<uid_t>(old->st_uid) : std::nullopt);
   TemporaryFile temporary(*target, old ? std::optional<mode_t>(old->st_mode & 07777) : std::nullopt);
   if (!temporary) return old == nullptr ? CreateInPlace(path, bytes) : temporary.Error();
   if (old) {

@@ -46,7 +46,8 @@ void RemoveLeftOverTemporaries(const TemporaryName& form) {
 // A file that did not exist, made where no temporary file can be: a writer killed halfway
 // leaves a shorter new file and loses nothing.
 DWORD CreateInPlace(const std::u16string& path, std::string_view bytes) {
-  const KernelHandle file(::CreateFileW(W(path), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+  const KernelHandle file(
+      ::CreateFileW(W(path), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return ::GetLastError();
   return WriteAll(file.Get(), bytes);
 }

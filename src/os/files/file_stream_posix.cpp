@@ -35,7 +35,8 @@ bool FileStream::OpenForReading(std::u16string_view path) {
 
 bool FileStream::CreateNew(std::u16string_view path, NewFileMode mode) {
   const mode_t permissions = mode == NewFileMode::kPrivate ? 0600 : mode == NewFileMode::kOrdinary ? 0644 : 0755;
-  state_->file.Reset(::open(Utf16ToUtf8(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, permissions));
+  state_->file.Reset(
+      ::open(Utf16ToUtf8(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, permissions));
   return state_->file.IsValid();
 }
 

@@ -12,8 +12,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "os/files/file_read_posix.h"
@@ -197,7 +197,8 @@ FileContent ReadRegularFile(std::u16string_view path, size_t limit) {
     content.error = static_cast<uint32_t>(opened.error);
     return content;
   }
-  content.error = static_cast<uint32_t>(ReadOpenedFile(file.Get(), static_cast<size_t>(info.st_size), limit, content.bytes));
+  content.error =
+      static_cast<uint32_t>(ReadOpenedFile(file.Get(), static_cast<size_t>(info.st_size), limit, content.bytes));
   return content;
 }
 

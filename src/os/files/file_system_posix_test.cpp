@@ -53,10 +53,21 @@ TEST(DirectorySearchPosix, MatchesInNameOrderWithLinksTakenAsTheirTargets) {
 // Name order is the order of the names' bytes, also for names that share their first
 // sixteen bytes, are shorter than eight or hold bytes above 0x7F.
 TEST(DirectorySearchPosix, NameOrderIsByteOrder) {
-  const std::vector<std::string> names = {
-      "library00010.jar", "library00009.jar", "library000100.jar", "abcdefghijklmnopq1", "abcdefghijklmnopq",
-      "abcdefghijklmnop",  "abcdefghijklmnoq",  "abcdefgh",          "abcdefg",            "a",
-      "A",                 "Z",                 "\xC3\xA9t\xC3\xA9",  "\x7F",                "library00010.jas"};
+  const std::vector<std::string> names = {"library00010.jar",
+                                          "library00009.jar",
+                                          "library000100.jar",
+                                          "abcdefghijklmnopq1",
+                                          "abcdefghijklmnopq",
+                                          "abcdefghijklmnop",
+                                          "abcdefghijklmnoq",
+                                          "abcdefgh",
+                                          "abcdefg",
+                                          "a",
+                                          "A",
+                                          "Z",
+                                          "\xC3\xA9t\xC3\xA9",
+                                          "\x7F",
+                                          "library00010.jas"};
   TempDir folder;
   for (const std::string& name : names) WriteFile(folder / name, "");
   std::vector<std::string> expected = names;

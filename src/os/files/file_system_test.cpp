@@ -17,7 +17,8 @@ TEST(ReadRegularFile, ReadsUpToTheLimit) {
     size_t limit;
     size_t expected;
   };
-  for (const Case c : {Case{SIZE_MAX, content.size()}, Case{content.size(), content.size()}, Case{4096, 4096}, Case{0, 0}}) {
+  for (const Case c :
+       {Case{SIZE_MAX, content.size()}, Case{content.size(), content.size()}, Case{4096, 4096}, Case{0, 0}}) {
     const os::FileContent read = os::ReadRegularFile(PathText(folder / "file"), c.limit);
     EXPECT_TRUE(read.Ok()) << c.limit;
     EXPECT_EQ(read.bytes, content.substr(0, c.expected)) << c.limit;

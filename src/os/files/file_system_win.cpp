@@ -35,9 +35,7 @@ void DirectorySearch::Close() { state_->handle.Reset(); }
 
 std::u16string DirectorySearch::Name() const { return FromW(state_->data.cFileName); }
 
-bool DirectorySearch::IsDirectory() const {
-  return (state_->data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
+bool DirectorySearch::IsDirectory() const { return (state_->data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
 
 uint32_t CreateDirectory(std::u16string_view path) {
   const std::u16string text(path);
@@ -92,7 +90,8 @@ FileContent ReadRegularFile(std::u16string_view path, size_t limit) {
   }
   LARGE_INTEGER size{};
   // Room for the whole file at once, where its size is believable.
-  if (::GetFileSizeEx(file.Get(), &size) && static_cast<uint64_t>(size.QuadPart) <= std::min<uint64_t>(limit, kReserveLimit)) {
+  if (::GetFileSizeEx(file.Get(), &size) &&
+      static_cast<uint64_t>(size.QuadPart) <= std::min<uint64_t>(limit, kReserveLimit)) {
     content.bytes.reserve(static_cast<size_t>(size.QuadPart));
   }
   std::vector<char> buffer(1 << 16);
@@ -146,8 +145,8 @@ std::u16string FileNameCaseKey(std::u16string_view name) {
   std::u16string key(name);
   const int length = static_cast<int>(key.size());
   // Upper-casing keeps the length of every UTF-16 unit, so the result fits in place.
-  if (::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, W(key.c_str()), length, W(key.data()), length,
-                      nullptr, nullptr, 0) == 0) {
+  if (::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, W(key.c_str()), length, W(key.data()), length, nullptr,
+                      nullptr, 0) == 0) {
     return std::u16string(name);
   }
   return key;

@@ -35,8 +35,8 @@ std::vector<std::u16string> ReadProfileSectionNames(std::u16string_view path);
 // file, the section or the key is missing, into `buffer` of `size` units, always
 // terminated. Returns the number of units copied, terminator excluded; a value that does
 // not fit is cut short and the result is then size - 1.
-uint32_t GetProfileString(std::u16string_view section, std::u16string_view key, char16_t* buffer,
-                          uint32_t size, std::u16string_view path);
+uint32_t GetProfileString(std::u16string_view section, std::u16string_view key, char16_t* buffer, uint32_t size,
+                          std::u16string_view path);
 
 // Copies the file's section names into `buffer`, each terminated by NUL, the list closed
 // by one more NUL. Returns the number of units copied, the final NUL excluded; a list that

@@ -180,7 +180,8 @@ std::shared_ptr<const ini::Text> ParsedForReading(std::u16string_view path) {
   const int64_t read_at = Now();
   std::string bytes;
   struct stat info {};
-  if (ReadWithinLimit(read.native_path, bytes, info, read.file, &read.named_by_link) != ReadResult::kRead) return nullptr;
+  if (ReadWithinLimit(read.native_path, bytes, info, read.file, &read.named_by_link) != ReadResult::kRead)
+    return nullptr;
   read.ini = std::make_shared<const ini::Text>(ini::Parse(std::move(bytes)));
   read.identity = IdentityOf(info);
   if (!IsSettled(read.identity, read_at)) return read.ini;
@@ -200,8 +201,8 @@ uint32_t CopyOut(std::u16string_view text, char16_t* buffer, uint32_t size) {
 
 }  // namespace
 
-uint32_t GetProfileString(std::u16string_view section, std::u16string_view key, char16_t* buffer,
-                          uint32_t size, std::u16string_view path) {
+uint32_t GetProfileString(std::u16string_view section, std::u16string_view key, char16_t* buffer, uint32_t size,
+                          std::u16string_view path) {
   return CopyOut(ReadProfileString(section, key, path), buffer, size);
 }
 

@@ -284,7 +284,8 @@ TEST(ProfilePosix, WriteRemovesTheTemporaryFilesOfEndedWriters) {
     }
   }
   ASSERT_TRUE(Write(ini, u"S", u"k", u"2"));
-  for (const Planted& p : planted) EXPECT_EQ(fs::is_symlink(folder / p.name) || fs::exists(folder / p.name), p.stays) << p.name;
+  for (const Planted& p : planted)
+    EXPECT_EQ(fs::is_symlink(folder / p.name) || fs::exists(folder / p.name), p.stays) << p.name;
   EXPECT_EQ(ReadFile(ini), "[S]\nk=2\n");
 }
 

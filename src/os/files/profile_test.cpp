@@ -9,16 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
-#include <chrono>
 #include <vector>
 
-#include "util/path.h"
 #include "support/ini_samples.h"
 #include "support/test_support.h"
+#include "util/path.h"
 
 namespace zev::test {
 namespace {
@@ -193,7 +193,8 @@ TEST_F(IniCorpus, UnchangedFilesGiveTheGoldenResultsAgainAndAgain) {
   for (const auto& entry : fs::directory_iterator(kCorpus)) {
     if (entry.path().extension() != ".queries") continue;
     const std::string name = entry.path().stem().string();
-    for (int pass = 0; pass < 2; ++pass) ExpectGolden(name, RunQueries(entry.path(), PathText(folder_ / (name + ".ini"))));
+    for (int pass = 0; pass < 2; ++pass)
+      ExpectGolden(name, RunQueries(entry.path(), PathText(folder_ / (name + ".ini"))));
   }
 }
 

@@ -49,8 +49,8 @@ std::optional<std::u16string> ServicePath(std::u16string_view path) {
 
 }  // namespace
 
-uint32_t GetProfileString(std::u16string_view section, std::u16string_view key, char16_t* buffer,
-                          uint32_t size, std::u16string_view path) {
+uint32_t GetProfileString(std::u16string_view section, std::u16string_view key, char16_t* buffer, uint32_t size,
+                          std::u16string_view path) {
   const std::u16string s(section), k(key);
   const auto p = ServicePath(path);
   if (!p) {
@@ -147,7 +147,7 @@ ProfileRefusal ProfileFileRefusal(std::u16string_view path) {
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = ::GetLastError();
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ProfileRefusal::kNone
-                                                                           : ProfileRefusal::kUnreadable;
+                                                                          : ProfileRefusal::kUnreadable;
   }
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return ProfileRefusal::kFolder;
   HANDLE file = ::CreateFileW(W(name), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

@@ -93,8 +93,9 @@ std::optional<std::u16string> CreateIn(const std::u16string& folder) {
     if (!digits) return std::nullopt;
     const std::u16string name =
         folder + std::u16string(kPrefix) + ToDecimalUnsigned(::GetCurrentProcessId()) + u"-" + *digits + u".txt";
-    const KernelHandle file(::CreateFileW(W(name), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                          nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr));
+    const KernelHandle file(::CreateFileW(W(name), GENERIC_WRITE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_TEMPORARY, nullptr));
     if (file) return name;
     if (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS) return std::nullopt;
   }

@@ -25,8 +25,7 @@ SharedObjectResult SharedMemory::CreateOrOpen(std::u16string_view name, size_t s
   const auto high = static_cast<DWORD>(static_cast<uint64_t>(size) >> 32);
   const auto low = static_cast<DWORD>(size & 0xFFFFFFFFu);
   ::SetLastError(0);
-  state_->mapping.Reset(
-      ::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, high, low, W(text)));
+  state_->mapping.Reset(::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, high, low, W(text)));
   // The last error tells whether the name existed; it must be read before anything else
   // can touch it.
   const DWORD error = ::GetLastError();

@@ -15,8 +15,8 @@ class ProcessWatch;
 
 struct ThreadMessage {
   uint32_t id = 0;
-  uintptr_t first = 0;   // wParam
-  intptr_t second = 0;   // lParam
+  uintptr_t first = 0;     // wParam
+  intptr_t second = 0;     // lParam
   bool to_window = false;  // posted to a window rather than to the thread itself
 };
 

@@ -3,8 +3,8 @@
 #endif
 #include "os/win_ui/dpi_win.h"
 
-#include "os/win_ui/gdi_win.h"
 #include "os/library.h"
+#include "os/win_ui/gdi_win.h"
 
 namespace zev::os {
 
@@ -46,7 +46,8 @@ WindowScaling ThreadWindowScaling() {
   const Context context = get_context();
   const int awareness = get_awareness(context);
   if (awareness == kPerMonitorAwareness) {
-    return equal != nullptr && equal(context, kPerMonitorV2Context) ? WindowScaling::kPerMonitorV2 : WindowScaling::kPerMonitor;
+    return equal != nullptr && equal(context, kPerMonitorV2Context) ? WindowScaling::kPerMonitorV2
+                                                                    : WindowScaling::kPerMonitor;
   }
   return awareness == kSystemAwareness ? WindowScaling::kSystem : WindowScaling::kUnaware;
 }

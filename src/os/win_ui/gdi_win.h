@@ -5,8 +5,8 @@
 #ifndef _WIN32
 #error "Windows only"
 #endif
-#include "os/win_ui/system_function_win.h"
 #include "os/win32.h"
+#include "os/win_ui/system_function_win.h"
 
 namespace zev::os::gdi {
 

@@ -11,20 +11,13 @@ namespace {
 
 const wchar_t* FileNameOf(SystemLibrary library) {
   switch (library) {
-    case SystemLibrary::kCommonControls:
-      return L"comctl32.dll";
-    case SystemLibrary::kGdi:
-      return L"gdi32.dll";
-    case SystemLibrary::kGdiPlus:
-      return L"gdiplus.dll";
-    case SystemLibrary::kCom:
-      return L"ole32.dll";
-    case SystemLibrary::kShell:
-      return L"shell32.dll";
-    case SystemLibrary::kWinHttp:
-      return L"winhttp.dll";
-    case SystemLibrary::kBcrypt:
-      return L"bcrypt.dll";
+    case SystemLibrary::kCommonControls: return L"comctl32.dll";
+    case SystemLibrary::kGdi: return L"gdi32.dll";
+    case SystemLibrary::kGdiPlus: return L"gdiplus.dll";
+    case SystemLibrary::kCom: return L"ole32.dll";
+    case SystemLibrary::kShell: return L"shell32.dll";
+    case SystemLibrary::kWinHttp: return L"winhttp.dll";
+    case SystemLibrary::kBcrypt: return L"bcrypt.dll";
   }
   return L"";
 }

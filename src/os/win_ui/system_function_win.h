@@ -69,7 +69,8 @@ template <typename Function>
 class SystemFunction;
 
 template <typename Result, typename... Arguments>
-class SystemFunction<Result (*)(Arguments...)> : public LazySystemFunction<Result (*)(Arguments...), Result, Arguments...> {
+class SystemFunction<Result (*)(Arguments...)>
+    : public LazySystemFunction<Result (*)(Arguments...), Result, Arguments...> {
  public:
   using LazySystemFunction<Result (*)(Arguments...), Result, Arguments...>::LazySystemFunction;
 };

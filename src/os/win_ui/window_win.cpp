@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "os/handles_win.h"
 #include "os/win_ui/dpi_win.h"
 #include "os/win_ui/gdi_win.h"
-#include "os/handles_win.h"
 #include "os/win_ui/system_function_win.h"
 
 namespace zev::os {
@@ -20,7 +20,7 @@ namespace {
 
 namespace comctl {
 const SystemFunction<decltype(&::InitCommonControlsEx)> InitCommonControlsEx{SystemLibrary::kCommonControls,
-                                                                              "InitCommonControlsEx"};
+                                                                             "InitCommonControlsEx"};
 }  // namespace comctl
 
 namespace shell {
@@ -123,8 +123,7 @@ INT_PTR ModalDialog::Dispatch(UINT message, WPARAM wparam, LPARAM lparam, bool& 
         return 0;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   INT_PTR result = 0;
   handled = OnMessage(message, wparam, lparam, result);
@@ -171,9 +170,12 @@ void ModalDialog::EnableResizing(std::initializer_list<ResizeRule> rules) {
   const int grip_height = ::GetSystemMetrics(SM_CYHSCROLL);
   grip_ = ::CreateWindowExW(0, L"SCROLLBAR", nullptr,
                             WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SBS_SIZEGRIP | SBS_SIZEBOXBOTTOMRIGHTALIGN,
-                            client.right - grip_width, client.bottom - grip_height, grip_width, grip_height,
-                            window_, nullptr, ::GetModuleHandleW(nullptr), nullptr);
-  if (grip_) anchored_.push_back({grip_, kMoveX | kMoveY, {client.right - grip_width, client.bottom - grip_height, client.right, client.bottom}});
+                            client.right - grip_width, client.bottom - grip_height, grip_width, grip_height, window_,
+                            nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  if (grip_)
+    anchored_.push_back({grip_,
+                         kMoveX | kMoveY,
+                         {client.right - grip_width, client.bottom - grip_height, client.right, client.bottom}});
   resizable_ = true;
 }
 
@@ -188,8 +190,8 @@ void ModalDialog::Layout(int client_width, int client_height) {
     if (item.flags & kGrowX) r.right += dx;
     if (item.flags & kGrowY) r.bottom += dy;
     if (positions) {
-      positions = ::DeferWindowPos(positions, item.control, nullptr, r.left, r.top, r.right - r.left,
-                                   r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+      positions = ::DeferWindowPos(positions, item.control, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                                   SWP_NOZORDER | SWP_NOACTIVATE);
     }
   }
   if (positions) ::EndDeferWindowPos(positions);
@@ -202,7 +204,9 @@ void ModalDialog::RescaleTo(UINT dpi, const RECT* suggested) {
   dpi_ = dpi;
   if (dpi == from || from == 0) return;
   const auto scale = [&](LONG length) { return static_cast<LONG>(ScaleToDpi(length, dpi, from)); };
-  const auto scale_rect = [&](const RECT& r) { return RECT{scale(r.left), scale(r.top), scale(r.right), scale(r.bottom)}; };
+  const auto scale_rect = [&](const RECT& r) {
+    return RECT{scale(r.left), scale(r.top), scale(r.right), scale(r.bottom)};
+  };
   LOGFONTW logical{};
   const auto current = reinterpret_cast<HFONT>(::SendMessageW(window_, WM_GETFONT, 0, 0));
   GdiObject font;
@@ -233,7 +237,8 @@ void ModalDialog::RescaleTo(UINT dpi, const RECT* suggested) {
   const int width = (outer.right - outer.left - client.right) + scale(client.right);
   const int height = (outer.bottom - outer.top - client.bottom) + scale(client.bottom);
   const POINT at = suggested ? POINT{suggested->left, suggested->top}
-                             : POINT{outer.left + (outer.right - outer.left - width) / 2, outer.top + (outer.bottom - outer.top - height) / 2};
+                             : POINT{outer.left + (outer.right - outer.left - width) / 2,
+                                     outer.top + (outer.bottom - outer.top - height) / 2};
   ::SetWindowPos(window_, nullptr, at.x, at.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
   ::InvalidateRect(window_, nullptr, TRUE);
 }
@@ -256,7 +261,8 @@ COLORREF BrowserColour(const wchar_t* value_name, COLORREF fallback) {
   wchar_t text[64] = {};
   DWORD type = 0;
   DWORD size = sizeof(text) - sizeof(wchar_t);
-  if (::RegQueryValueExW(key.Get(), value_name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size) != ERROR_SUCCESS ||
+  if (::RegQueryValueExW(key.Get(), value_name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size) !=
+          ERROR_SUCCESS ||
       type != REG_SZ) {
     return fallback;
   }
@@ -287,9 +293,9 @@ bool Hyperlink::Attach(HWND control, std::u16string target) {
       ::SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Hyperlink::Procedure)));
 
   LoadCommonControls(ICC_WIN95_CLASSES);
-  tooltip_.Reset(::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, ::GetParent(control),
-                                   nullptr, ::GetModuleHandleW(nullptr), nullptr));
+  tooltip_.Reset(::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, ::GetParent(control), nullptr,
+                                   ::GetModuleHandleW(nullptr), nullptr));
   if (tooltip_) {
     TOOLINFOW tool{};
     tool.cbSize = sizeof tool;
@@ -305,7 +311,8 @@ bool Hyperlink::Attach(HWND control, std::u16string target) {
 
 void Hyperlink::UseFont(HFONT base) {
   LOGFONTW underlined{};
-  gdi::GetObjectW(base ? static_cast<HGDIOBJ>(base) : gdi::GetStockObject(DEFAULT_GUI_FONT), sizeof underlined, &underlined);
+  gdi::GetObjectW(base ? static_cast<HGDIOBJ>(base) : gdi::GetStockObject(DEFAULT_GUI_FONT), sizeof underlined,
+                  &underlined);
   underlined.lfUnderline = TRUE;
   font_.Reset(gdi::CreateFontIndirectW(&underlined));
 }
@@ -318,15 +325,9 @@ LRESULT CALLBACK Hyperlink::Procedure(HWND window, UINT message, WPARAM wparam, 
 
 LRESULT Hyperlink::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
-    case WM_PAINT:
-      Paint();
-      return 0;
-    case WM_SETCURSOR:
-      ::SetCursor(::LoadCursorW(nullptr, IDC_HAND));
-      return TRUE;
-    case WM_LBUTTONUP:
-      Open();
-      return 0;
+    case WM_PAINT: Paint(); return 0;
+    case WM_SETCURSOR: ::SetCursor(::LoadCursorW(nullptr, IDC_HAND)); return TRUE;
+    case WM_LBUTTONUP: Open(); return 0;
     case WM_SETFONT:  // the dialog rescaled: the link follows, underlined
       UseFont(reinterpret_cast<HFONT>(wparam));
       break;
@@ -336,8 +337,7 @@ LRESULT Hyperlink::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
         return 0;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return ::CallWindowProcW(original_, control_, message, wparam, lparam);
 }
@@ -348,8 +348,8 @@ void Hyperlink::Paint() {
   RECT client{};
   ::GetClientRect(control_, &client);
   // The dialog's background first, as the static control itself would have it.
-  HBRUSH background = reinterpret_cast<HBRUSH>(
-      ::SendMessageW(::GetParent(control_), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control_)));
+  HBRUSH background = reinterpret_cast<HBRUSH>(::SendMessageW(
+      ::GetParent(control_), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control_)));
   ::FillRect(dc, &client, background ? background : ::GetSysColorBrush(COLOR_BTNFACE));
   const COLORREF colour = visited_ ? BrowserColour(L"Anchor Color Visited", RGB(128, 0, 128))
                                    : BrowserColour(L"Anchor Color", RGB(0, 0, 255));
@@ -380,8 +380,7 @@ AttachedWindow::~AttachedWindow() {
   }
 }
 
-bool AttachedWindow::RegisterClassOnce(const wchar_t* class_name, UINT class_style, HCURSOR cursor,
-                                       HBRUSH background) {
+bool AttachedWindow::RegisterClassOnce(const wchar_t* class_name, UINT class_style, HCURSOR cursor, HBRUSH background) {
   HINSTANCE instance = ::GetModuleHandleW(nullptr);
   WNDCLASSEXW existing{};
   existing.cbSize = sizeof existing;

@@ -86,8 +86,8 @@ class ModalDialog {
   SIZE minimum_window_{};
   HWND grip_ = nullptr;
   std::vector<Anchored> anchored_;
-  UINT dpi_ = 0;     // the DPI the dialog is laid out at; 0 when it does not rescale itself
-  GdiObject font_;   // the font of its controls once rescaled
+  UINT dpi_ = 0;    // the DPI the dialog is laid out at; 0 when it does not rescale itself
+  GdiObject font_;  // the font of its controls once rescaled
 };
 
 // Turns a static text control into a hyperlink: its text underlined in link colours (the

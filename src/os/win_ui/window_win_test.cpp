@@ -121,7 +121,8 @@ TEST(ModalDialog, CentresResizesByRulesAndKeepsItsFirstSizeAsMinimum) {
 }
 
 TEST(ModalDialog, MissingTemplateIsAFailureNotAHang) {
-  class Plain : public ModalDialog {} dialog;
+  class Plain : public ModalDialog {
+  } dialog;
   EXPECT_EQ(dialog.Show(nullptr, 4242, 1033), -1);
 }
 

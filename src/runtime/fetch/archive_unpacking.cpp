@@ -73,7 +73,9 @@ class FolderWriter : public ArchiveReceiver {
 
 std::u16string FolderWriter::PathOf(std::u16string_view relative) const {
   std::u16string path = folder_;
-  if (!relative.empty()) path.append(1, SeparatorOf(kNativePathStyle)).append(ReplaceAll(std::u16string(relative), u'/', SeparatorOf(kNativePathStyle)));
+  if (!relative.empty())
+    path.append(1, SeparatorOf(kNativePathStyle))
+        .append(ReplaceAll(std::u16string(relative), u'/', SeparatorOf(kNativePathStyle)));
   return ApplyLongPathRule(path);
 }
 
@@ -102,13 +104,12 @@ bool FolderWriter::BeginEntry(const ArchiveEntry& entry) {
   const std::u16string relative = Utf8ToUtf16(entry.path);
   if (!MakeParents(relative)) return Failed();
   switch (entry.kind) {
-    case ArchiveEntryKind::kDirectory:
-      return MakeFolder(PathOf(relative)) || Failed();
+    case ArchiveEntryKind::kDirectory: return MakeFolder(PathOf(relative)) || Failed();
     case ArchiveEntryKind::kLink:
       return os::CreateSymbolicLink(Utf8ToUtf16(entry.link_target), PathOf(relative)) || Failed();
     case ArchiveEntryKind::kFile:
-      return file_.CreateNew(PathOf(relative), entry.executable ? os::NewFileMode::kExecutable
-                                                                 : os::NewFileMode::kOrdinary) ||
+      return file_.CreateNew(PathOf(relative),
+                             entry.executable ? os::NewFileMode::kExecutable : os::NewFileMode::kOrdinary) ||
              Failed();
   }
   return false;

@@ -33,7 +33,8 @@ TEST(ArchiveUnpacking, WritesEveryEntryBelowTheFolderWithOnlyTheExecuteBit) {
     const auto java = fs::status(dir / "out" / "jre" / "bin" / "java").permissions();
     EXPECT_EQ(java & (fs::perms::set_uid | fs::perms::set_gid | fs::perms::others_write), fs::perms::none);
     EXPECT_NE(java & fs::perms::owner_exec, fs::perms::none);
-    EXPECT_EQ(fs::status(dir / "out" / "jre" / "release").permissions() & (fs::perms::owner_exec | fs::perms::others_write),
+    EXPECT_EQ(fs::status(dir / "out" / "jre" / "release").permissions() &
+                  (fs::perms::owner_exec | fs::perms::others_write),
               fs::perms::none);
 #endif
   }

@@ -27,7 +27,8 @@ bool AskToFetchOnTerminal(const std::u16string& caption, const std::u16string& q
 }
 
 // Ctrl-C ends the process (the next start removes what it left), so there is no Cancel here.
-bool ShowFetchProgressOnTerminal(const FetchPlan& plan, FetchProgress& progress, const std::function<bool()>& finished) {
+bool ShowFetchProgressOnTerminal(const FetchPlan& plan, FetchProgress& progress,
+                                 const std::function<bool()>& finished) {
   const bool draw = os::StandardErrorIsTerminal();
   size_t drawn = 0;
   for (int poll = 0; !finished(); ++poll) {

@@ -2,8 +2,8 @@
 #error "Windows implementation"
 #endif
 #include "dialog_ids.h"
-#include "os/win32.h"
 #include "os/terminal.h"
+#include "os/win32.h"
 #include "os/win_ui/window_win.h"
 #include "runtime/fetch/fetch_dialogs.h"
 #include "runtime/fetch/fetch_messages.h"

@@ -22,14 +22,14 @@ enum class FetchDecision : uint8_t {
 
 struct FetchPlan {
   FetchDecision decision = FetchDecision::kNotConfigured;
-  std::u16string reason;       // why the keys are ignored, or why a stored runtime is not used
-  std::u16string url;          // "Runtime Archive URL"
-  std::u16string host;         // its host, as the question names it
-  std::u16string sha256;       // the pinned digest, 64 lower-case hexadecimal digits
-  std::optional<uint64_t> size;  // "Runtime Archive Size", when given
-  uint64_t bound = 0;          // the most bytes the transfer may bring: the size, else 512 MiB
-  RuntimeStore store;          // where fetched runtimes are kept
-  std::u16string folder;       // the store's folder for this archive
+  std::u16string reason;          // why the keys are ignored, or why a stored runtime is not used
+  std::u16string url;             // "Runtime Archive URL"
+  std::u16string host;            // its host, as the question names it
+  std::u16string sha256;          // the pinned digest, 64 lower-case hexadecimal digits
+  std::optional<uint64_t> size;   // "Runtime Archive Size", when given
+  uint64_t bound = 0;             // the most bytes the transfer may bring: the size, else 512 MiB
+  RuntimeStore store;             // where fetched runtimes are kept
+  std::u16string folder;          // the store's folder for this archive
   std::u16string stored_library;  // kUseStored: the JVM library of the stored runtime
 
   bool Configured() const { return decision != FetchDecision::kNotConfigured; }

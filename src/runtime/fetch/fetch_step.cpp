@@ -43,8 +43,8 @@ FetchResult FetchWithProgress(const FetchPlan& plan, const LauncherSettings& set
     delete share;
     return FetchRuntime(plan, settings, job->progress);
   }
-  const bool waited = ShowFetchProgress(caption, plan, job->progress,
-                                        [&job] { return job->finished.load(std::memory_order_acquire); });
+  const bool waited =
+      ShowFetchProgress(caption, plan, job->progress, [&job] { return job->finished.load(std::memory_order_acquire); });
   if (!waited) {
     os::Trace(u"runtime fetch: cancelled by the user");
     FetchResult cancelled;

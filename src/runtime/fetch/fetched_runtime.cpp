@@ -4,9 +4,9 @@
 
 #include "os/files/file_system.h"
 #include "os/files/folders.h"
+#include "runtime/fetch/runtime_store.h"
 #include "runtime/installed_runtimes.h"
 #include "runtime/library_choice.h"
-#include "runtime/fetch/runtime_store.h"
 #include "util/java_version.h"
 #include "util/path.h"
 

@@ -66,10 +66,12 @@ class ArchiveDownload : public os::HttpReceiver {
   FetchProgress& progress_;
 };
 
-FetchResult TransferFailure(const os::HttpResult& http, const ArchiveDownload& download, const FetchProgress& progress) {
+FetchResult TransferFailure(const os::HttpResult& http, const ArchiveDownload& download,
+                            const FetchProgress& progress) {
   if (progress.cancel) return Failed(FetchFailure::kCancelled);
   if (download.too_large_) return Failed(FetchFailure::kTooLarge);
-  if (download.write_failed_) return Failed(download.disk_full_ ? FetchFailure::kDiskFull : FetchFailure::kStoreUnusable);
+  if (download.write_failed_)
+    return Failed(download.disk_full_ ? FetchFailure::kDiskFull : FetchFailure::kStoreUnusable);
   FetchResult result = Failed(FetchFailure::kNoConnection, http.detail);
   switch (http.outcome) {
     case os::HttpOutcome::kUnavailable: result.failure = FetchFailure::kUnavailable; break;
@@ -93,10 +95,11 @@ FetchResult Download(const FetchPlan& plan, const std::u16string& path, FetchPro
   const Clock::time_point start = Clock::now();
   os::Trace(u"runtime fetch: downloading ", plan.url, u" (at most ", plan.bound, u" bytes)");
   const os::HttpResult http = os::HttpGet(plan.url, download);
-  os::Trace(u"runtime fetch: ", download.received_, u" bytes in ", MillisecondsSince(start), u" ms, HTTP ",
-            http.status, http.outcome == os::HttpOutcome::kComplete ? u"" : u", " + http.detail);
+  os::Trace(u"runtime fetch: ", download.received_, u" bytes in ", MillisecondsSince(start), u" ms, HTTP ", http.status,
+            http.outcome == os::HttpOutcome::kComplete ? u"" : u", " + http.detail);
   if (http.outcome != os::HttpOutcome::kComplete) return TransferFailure(http, download, progress);
-  if (!file.Flush()) return Failed(os::LastError() == os::kErrorDiskFull ? FetchFailure::kDiskFull : FetchFailure::kStoreUnusable);
+  if (!file.Flush())
+    return Failed(os::LastError() == os::kErrorDiskFull ? FetchFailure::kDiskFull : FetchFailure::kStoreUnusable);
   const std::optional<Sha256Digest> digest = download.hasher_.Finish();
   if (!digest || DigestHex(*digest) != plan.sha256) {
     return Failed(FetchFailure::kHashMismatch, digest ? u"SHA-256 " + DigestHex(*digest) : u"no digest");
@@ -151,10 +154,12 @@ FetchResult Install(const FetchPlan& plan, const std::u16string& unpacked, const
   if (os::QueryFileInfo(ApplyLongPathRule(plan.folder), false)) {
     const std::u16string retired = plan.store.RetiredFolder(plan.sha256);
     os::Trace(u"runtime fetch: retiring ", plan.folder);
-    if (!os::RenameFolder(ApplyLongPathRule(plan.folder), ApplyLongPathRule(retired))) return Failed(FetchFailure::kStoreUnusable);
+    if (!os::RenameFolder(ApplyLongPathRule(plan.folder), ApplyLongPathRule(retired)))
+      return Failed(FetchFailure::kStoreUnusable);
     RemoveFolderTree(retired);  // what stays (a file in use) goes at a later start
   }
-  if (!os::RenameFolder(ApplyLongPathRule(unpacked), ApplyLongPathRule(plan.folder))) return Failed(FetchFailure::kStoreUnusable);
+  if (!os::RenameFolder(ApplyLongPathRule(unpacked), ApplyLongPathRule(plan.folder)))
+    return Failed(FetchFailure::kStoreUnusable);
   FetchResult result;
   result.library = WithTrailingSeparator(plan.folder) + check.library.substr(folder.size());
   return result;
@@ -237,7 +242,8 @@ FetchResult FetchRuntime(const FetchPlan& plan, const LauncherSettings& settings
     result = FetchLocked(plan, settings, progress);
   }
   progress.phase = FetchProgress::kDone;
-  os::Trace(u"runtime fetch: ", result.failure == FetchFailure::kNone ? result.library : FetchFailureName(result.failure),
+  os::Trace(u"runtime fetch: ",
+            result.failure == FetchFailure::kNone ? result.library : FetchFailureName(result.failure),
             result.detail.empty() ? u"" : u" (" + result.detail + u")", u" after ", MillisecondsSince(start), u" ms");
   return result;
 }

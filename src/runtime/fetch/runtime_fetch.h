@@ -28,26 +28,26 @@ struct FetchProgress {
 
 enum class FetchFailure : uint8_t {
   kNone,
-  kCancelled,        // the user cancelled: no message
-  kUnavailable,      // no HTTP client on this system
+  kCancelled,    // the user cancelled: no message
+  kUnavailable,  // no HTTP client on this system
   kNoConnection,
   kHttpStatus,
   kRefusedRedirect,
-  kTooLarge,         // more bytes than the bound
+  kTooLarge,  // more bytes than the bound
   kHashMismatch,
-  kRefusedArchive,   // an unsafe or damaged archive
-  kRefusedRuntime,   // not a runtime this application may use
+  kRefusedArchive,  // an unsafe or damaged archive
+  kRefusedRuntime,  // not a runtime this application may use
   kDiskFull,
-  kStoreUnusable,    // the store could not be made, locked or written
+  kStoreUnusable,  // the store could not be made, locked or written
 };
 
 struct FetchResult {
   FetchFailure failure = FetchFailure::kNone;
-  std::u16string library;        // the fetched runtime's JVM library, on success
-  int32_t http_status = 0;       // kHttpStatus
+  std::u16string library;                              // the fetched runtime's JVM library, on success
+  int32_t http_status = 0;                             // kHttpStatus
   ArchiveVerdict archive = ArchiveVerdict::kComplete;  // kRefusedArchive
   RuntimeVerdict runtime = RuntimeVerdict::kUsable;    // kRefusedRuntime
-  std::u16string detail;         // for the launch trace
+  std::u16string detail;                               // for the launch trace
 };
 
 // Fetches the runtime of `plan` (decision kAsk). Runs on whichever thread calls it; stops

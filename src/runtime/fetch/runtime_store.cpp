@@ -47,7 +47,8 @@ bool IsOwnFolder(std::u16string_view path) {
 
 // The first line of the marker: the runtime root below the folder.
 std::optional<std::u16string> MarkerRoot(std::u16string_view folder) {
-  const std::u16string marker = std::u16string(folder) + SeparatorOf(kNativePathStyle) + std::u16string(kCompleteMarker);
+  const std::u16string marker =
+      std::u16string(folder) + SeparatorOf(kNativePathStyle) + std::u16string(kCompleteMarker);
   const auto info = os::QueryFileInfo(ApplyLongPathRule(marker), false);
   if (!info || info->kind != os::FileKind::kRegular || info->link) return std::nullopt;
   const std::optional<std::string> text = os::ReadFileStart(ApplyLongPathRule(marker), kMarkerLimit);

@@ -11,12 +11,13 @@ namespace {
 const std::string kHash(64, 'a');
 
 TEST(RuntimeStore, KnowsItsTemporariesByName) {
-  for (const std::string& name : std::vector<std::string>{kHash + ".123.download", kHash + ".7.unpack", kHash + ".42.retired"}) {
+  for (const std::string& name :
+       std::vector<std::string>{kHash + ".123.download", kHash + ".7.unpack", kHash + ".42.retired"}) {
     EXPECT_TRUE(IsStoreTemporary(U16(name))) << name;
   }
-  for (const std::string& name : std::vector<std::string>{kHash, std::string("lock"), kHash + ".download", kHash + ".x1.unpack",
-                                 kHash + ".1.unpacked", std::string(63, 'a') + ".1.download",
-                                 std::string(64, 'A') + ".1.download", "notes.txt"}) {
+  for (const std::string& name : std::vector<std::string>{
+           kHash, std::string("lock"), kHash + ".download", kHash + ".x1.unpack", kHash + ".1.unpacked",
+           std::string(63, 'a') + ".1.download", std::string(64, 'A') + ".1.download", "notes.txt"}) {
     EXPECT_FALSE(IsStoreTemporary(U16(name))) << name;
   }
 }

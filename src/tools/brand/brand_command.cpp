@@ -1,8 +1,8 @@
 #include "tools/brand/brand_command.h"
 
+#include "os/console.h"
 #include "tools/brand/brand_options.h"
 #include "tools/brand/branding.h"
-#include "os/console.h"
 #include "tools/brand/icon_file.h"
 #include "tools/brand/target_file.h"
 #include "tools/version_line.h"
@@ -34,7 +34,8 @@ Result<BrandInputs> LoadInputs(const BrandOptions& options) {
   BrandInputs inputs;
   ResourceBranding& resources = inputs.resources;
   if (options.icon) {
-    Result<std::vector<IconImage>> icon = Load<std::vector<IconImage>>(*options.icon, [](Bytes b) { return ReadIconFile(b); });
+    Result<std::vector<IconImage>> icon =
+        Load<std::vector<IconImage>>(*options.icon, [](Bytes b) { return ReadIconFile(b); });
     if (!icon.Ok()) return icon.TakeFailure();
     resources.icon = std::move(*icon);
   }
@@ -45,7 +46,8 @@ Result<BrandInputs> LoadInputs(const BrandOptions& options) {
   }
   resources.version_strings = options.version_strings;
   if (options.file_version) resources.file_version.emplace(options.file_version->text, options.file_version->number);
-  if (options.product_version) resources.product_version.emplace(options.product_version->text, options.product_version->number);
+  if (options.product_version)
+    resources.product_version.emplace(options.product_version->text, options.product_version->number);
   resources.execution_level = options.execution_level;
   resources.code_page = options.code_page;
   resources.dpi_awareness = options.dpi_awareness;
@@ -56,14 +58,17 @@ Result<BrandInputs> LoadInputs(const BrandOptions& options) {
 std::u16string Summary(const BrandOptions& options, const BrandInputs& inputs) {
   std::u16string text = u"branded " + options.target;
   if (inputs.resources.icon) text += u"; icon of " + ToDecimalUnsigned(inputs.resources.icon->size()) + u" images";
-  if (!options.version_strings.empty()) text += u"; " + ToDecimalUnsigned(options.version_strings.size()) + u" version strings";
+  if (!options.version_strings.empty())
+    text += u"; " + ToDecimalUnsigned(options.version_strings.size()) + u" version strings";
   if (options.file_version) text += u"; file version " + options.file_version->text;
   if (options.product_version) text += u"; product version " + options.product_version->text;
   if (options.execution_level) text += u"; execution level " + Ascii(*options.execution_level);
-  if (options.code_page) text += options.code_page == CodePage::kUtf8 ? u"; code page UTF-8" : u"; the system's code page";
+  if (options.code_page)
+    text += options.code_page == CodePage::kUtf8 ? u"; code page UTF-8" : u"; the system's code page";
   if (options.dpi_awareness) text += u"; DPI awareness " + Ascii(DpiAwarenessName(*options.dpi_awareness));
   if (options.jar) text += u"; embedded " + *options.jar;
-  if (options.subsystem) text += options.subsystem == kPeSubsystemWindowsConsole ? u"; console subsystem" : u"; windows subsystem";
+  if (options.subsystem)
+    text += options.subsystem == kPeSubsystemWindowsConsole ? u"; console subsystem" : u"; windows subsystem";
   return text + u"\n";
 }
 
@@ -90,7 +95,8 @@ int RunBrandCommand(const std::vector<std::u16string>& arguments) {
   if (!file.Ok()) return Refuse({}, file.Error());
   Result<Bytes> branded = BrandExecutable(*file, *inputs, options->target);
   if (!branded.Ok()) return Refuse(options->target, branded.Error());
-  if (Status replaced = ReplaceWholeFile(options->target, *branded); !replaced.Ok()) return Refuse({}, replaced.Error());
+  if (Status replaced = ReplaceWholeFile(options->target, *branded); !replaced.Ok())
+    return Refuse({}, replaced.Error());
   os::WriteOutput(Summary(*options, *inputs));
   return kBranded;
 }

@@ -10,7 +10,7 @@ namespace zev::brand {
 
 namespace {
 
-constexpr const char16_t* kVersionKeys[] = {u"FileDescription", u"ProductName", u"CompanyName", u"LegalCopyright",
+constexpr const char16_t* kVersionKeys[] = {u"FileDescription", u"ProductName",      u"CompanyName", u"LegalCopyright",
                                             u"InternalName",    u"OriginalFilename", u"Comments"};
 
 Failure Usage(std::u16string message) { return Failure{std::move(message) + u" (see --help)"}; }
@@ -24,7 +24,8 @@ Status SetOnce(std::optional<std::u16string>& slot, std::u16string_view option, 
 
 Status AddVersionString(BrandOptions& options, std::u16string_view assignment) {
   const size_t equals = assignment.find(u'=');
-  if (equals == std::u16string_view::npos) return Usage(u"--version wants KEY=VALUE, not " + std::u16string(assignment));
+  if (equals == std::u16string_view::npos)
+    return Usage(u"--version wants KEY=VALUE, not " + std::u16string(assignment));
   const std::u16string_view key = assignment.substr(0, equals);
   if (EqualsIgnoringCase(key, u"FileVersion") || EqualsIgnoringCase(key, u"ProductVersion")) {
     return Usage(u"give " + std::u16string(key) + u" with --file-version or --product-version");
@@ -32,8 +33,9 @@ Status AddVersionString(BrandOptions& options, std::u16string_view assignment) {
   const auto* known = std::find_if(std::begin(kVersionKeys), std::end(kVersionKeys),
                                    [&](const char16_t* name) { return EqualsIgnoringCase(key, name); });
   if (known == std::end(kVersionKeys)) {
-    return Usage(u"unknown version string " + std::u16string(key) +
-                 u" (FileDescription, ProductName, CompanyName, LegalCopyright, InternalName, OriginalFilename, Comments)");
+    return Usage(
+        u"unknown version string " + std::u16string(key) +
+        u" (FileDescription, ProductName, CompanyName, LegalCopyright, InternalName, OriginalFilename, Comments)");
   }
   for (const auto& [existing, text] : options.version_strings) {
     if (existing == *known) return Usage(u"--version " + existing + u" given twice");
@@ -58,10 +60,12 @@ struct Choice {
 };
 
 template <typename Value, size_t N>
-Status SetChoice(std::optional<Value>& slot, std::u16string_view option, std::u16string_view value, const Choice<Value> (&choices)[N]) {
+Status SetChoice(std::optional<Value>& slot, std::u16string_view option, std::u16string_view value,
+                 const Choice<Value> (&choices)[N]) {
   if (slot) return Usage(std::u16string(option) + u" given twice");
-  const auto* chosen = std::find_if(std::begin(choices), std::end(choices),
-                                    [&](const Choice<Value>& choice) { return EqualsIgnoringCase(value, Ascii(choice.word)); });
+  const auto* chosen = std::find_if(std::begin(choices), std::end(choices), [&](const Choice<Value>& choice) {
+    return EqualsIgnoringCase(value, Ascii(choice.word));
+  });
   if (chosen != std::end(choices)) {
     slot = chosen->value;
     return {};
@@ -71,8 +75,9 @@ Status SetChoice(std::optional<Value>& slot, std::u16string_view option, std::u1
   return Usage(std::u16string(option) + u" is " + words + u", not " + std::u16string(value));
 }
 
-constexpr Choice<const char*> kExecutionLevels[] = {
-    {"asInvoker", "asInvoker"}, {"highestAvailable", "highestAvailable"}, {"requireAdministrator", "requireAdministrator"}};
+constexpr Choice<const char*> kExecutionLevels[] = {{"asInvoker", "asInvoker"},
+                                                    {"highestAvailable", "highestAvailable"},
+                                                    {"requireAdministrator", "requireAdministrator"}};
 constexpr Choice<CodePage> kCodePages[] = {{"utf-8", CodePage::kUtf8}, {"system", CodePage::kSystem}};
 constexpr DpiAwareness kAwarenessModes[] = {DpiAwareness::kUnaware, DpiAwareness::kSystem, DpiAwareness::kPerMonitor,
                                             DpiAwareness::kPerMonitorV2};
@@ -99,8 +104,8 @@ Status SetSubsystem(BrandOptions& options, std::u16string_view value) {
 }
 
 bool TakesValue(std::u16string_view name) {
-  for (const char16_t* option : {u"--icon", u"--version", u"--file-version", u"--product-version", u"--execution-level", u"--code-page",
-                                 u"--dpi-awareness", u"--embed-jar", u"--subsystem"}) {
+  for (const char16_t* option : {u"--icon", u"--version", u"--file-version", u"--product-version", u"--execution-level",
+                                 u"--code-page", u"--dpi-awareness", u"--embed-jar", u"--subsystem"}) {
     if (name == option) return true;
   }
   return false;
@@ -115,7 +120,8 @@ Status ApplyOption(BrandOptions& options, std::u16string_view name, std::u16stri
   if (name == u"--code-page") return SetChoice(options.code_page, name, value, kCodePages);
   if (name == u"--dpi-awareness") {
     Choice<DpiAwareness> modes[std::size(kAwarenessModes)];
-    for (size_t i = 0; i < std::size(kAwarenessModes); ++i) modes[i] = {DpiAwarenessName(kAwarenessModes[i]), kAwarenessModes[i]};
+    for (size_t i = 0; i < std::size(kAwarenessModes); ++i)
+      modes[i] = {DpiAwarenessName(kAwarenessModes[i]), kAwarenessModes[i]};
     return SetChoice(options.dpi_awareness, name, value, modes);
   }
   if (name == u"--subsystem") return SetSubsystem(options, value);
@@ -136,7 +142,8 @@ Status CheckComplete(const BrandOptions& options, size_t files) {
 }  // namespace
 
 bool BrandOptions::ChangesResources() const {
-  return icon || !version_strings.empty() || file_version || product_version || execution_level || code_page || dpi_awareness;
+  return icon || !version_strings.empty() || file_version || product_version || execution_level || code_page ||
+         dpi_awareness;
 }
 
 Result<BrandOptions> ParseBrandOptions(const std::vector<std::u16string>& arguments) {

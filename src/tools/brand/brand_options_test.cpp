@@ -17,9 +17,10 @@ std::vector<std::u16string> Words(std::initializer_list<const char*> words) {
 }
 
 TEST(BrandOptions, ReadsEveryOptionInBothForms) {
-  const Result<BrandOptions> options = ParseBrandOptions(Words(
-      {"--icon", "app.ico", "--version=ProductName=Grüße App", "--version", "companyname=ACME = Inc.", "--file-version=2.1",
-       "--product-version", "3.4.5.65535", "--execution-level", "HighestAvailable", "--embed-jar=app.jar", "app.exe"}));
+  const Result<BrandOptions> options =
+      ParseBrandOptions(Words({"--icon", "app.ico", "--version=ProductName=Grüße App", "--version",
+                               "companyname=ACME = Inc.", "--file-version=2.1", "--product-version", "3.4.5.65535",
+                               "--execution-level", "HighestAvailable", "--embed-jar=app.jar", "app.exe"}));
   ASSERT_TRUE(options.Ok()) << U8(options.Error());
   EXPECT_EQ(options->target, u"app.exe");
   EXPECT_EQ(options->icon, u"app.ico");
@@ -46,8 +47,8 @@ TEST(BrandOptions, ReadsTheCodePageAndTheDpiAwareness) {
                         {"system", "system", CodePage::kSystem, DpiAwareness::kSystem},
                         {"system", "unaware", CodePage::kSystem, DpiAwareness::kUnaware}};
   for (const Case& c : cases) {
-    const Result<BrandOptions> options =
-        ParseBrandOptions(Words({"--code-page", c.code_page, (std::string("--dpi-awareness=") + c.dpi).c_str(), "app.exe"}));
+    const Result<BrandOptions> options = ParseBrandOptions(
+        Words({"--code-page", c.code_page, (std::string("--dpi-awareness=") + c.dpi).c_str(), "app.exe"}));
     ASSERT_TRUE(options.Ok()) << U8(options.Error());
     EXPECT_EQ(options->code_page, c.expected_code_page) << c.code_page;
     EXPECT_EQ(options->dpi_awareness, c.expected_dpi) << c.dpi;
@@ -88,7 +89,8 @@ TEST(BrandOptions, RefusesWrongCommandLinesWithAReason) {
       {.words = {"--icon", "a.ico", "--icon", "b.ico", "a.exe"}, .reason = "--icon given twice"},
       {.words = {"--embed-jar", "a.jar", "--embed-jar=b.jar", "a.exe"}, .reason = "--embed-jar given twice"},
       {.words = {"--version", "ProductName", "a.exe"}, .reason = "KEY=VALUE"},
-      {.words = {"--version", "Productname=x", "--version", "ProductName=y", "a.exe"}, .reason = "--version ProductName given twice"},
+      {.words = {"--version", "Productname=x", "--version", "ProductName=y", "a.exe"},
+       .reason = "--version ProductName given twice"},
       {.words = {"--version", "Colour=red", "a.exe"}, .reason = "unknown version string Colour"},
       {.words = {"--version", "FileVersion=1.2", "a.exe"}, .reason = "--file-version"},
       {.words = {"--file-version", "1.2.3.4.5", "a.exe"}, .reason = "A.B.C.D"},
@@ -96,11 +98,13 @@ TEST(BrandOptions, RefusesWrongCommandLinesWithAReason) {
       {.words = {"--product-version", "1..2", "a.exe"}, .reason = "A.B.C.D"},
       {.words = {"--product-version", "v1", "a.exe"}, .reason = "A.B.C.D"},
       {.words = {"--file-version", "1", "--file-version", "2", "a.exe"}, .reason = "given twice"},
-      {.words = {"--execution-level", "admin", "a.exe"}, .reason = "asInvoker, highestAvailable or requireAdministrator"},
+      {.words = {"--execution-level", "admin", "a.exe"},
+       .reason = "asInvoker, highestAvailable or requireAdministrator"},
       {.words = {"--code-page", "utf8", "a.exe"}, .reason = "--code-page is utf-8 or system, not utf8"},
       {.words = {"--code-page", "Legacy", "a.exe"}, .reason = "--code-page is utf-8 or system"},
       {.words = {"--code-page=utf-8", "--code-page=system", "a.exe"}, .reason = "--code-page given twice"},
-      {.words = {"--dpi-awareness", "permonitorv2", "a.exe"}, .reason = "unaware, system, per-monitor or per-monitor-v2"},
+      {.words = {"--dpi-awareness", "permonitorv2", "a.exe"},
+       .reason = "unaware, system, per-monitor or per-monitor-v2"},
       {.words = {"a.exe", "--dpi-awareness"}, .reason = "--dpi-awareness needs a value"},
   };
   for (const Case& c : cases) {
@@ -123,7 +127,8 @@ TEST(BrandOptions, TheSubsystemIsConsoleOrWindowsAndEnoughToDo) {
   const Result<BrandOptions> gui = ParseBrandOptions(Words({"--subsystem", "gui", "a.exe"}));
   ASSERT_FALSE(gui.Ok());
   EXPECT_NE(U8(gui.Error()).find("--subsystem is console or windows, not gui"), std::string::npos) << U8(gui.Error());
-  const Result<BrandOptions> twice = ParseBrandOptions(Words({"--subsystem", "console", "--subsystem=windows", "a.exe"}));
+  const Result<BrandOptions> twice =
+      ParseBrandOptions(Words({"--subsystem", "console", "--subsystem=windows", "a.exe"}));
   ASSERT_FALSE(twice.Ok());
   EXPECT_NE(U8(twice.Error()).find("--subsystem given twice"), std::string::npos);
 }

@@ -46,24 +46,30 @@ inline Bytes SampleVersionInfo() {
   StoreU32(root.value, 4, 0x10000);
   StoreU32(root.value, 8, 0x10000);
   StoreU32(root.value, 16, 0x10000);
-  VersionNode table{.key = u"040904b0", .is_text = true,
-                    .children = {TextNode(u"CompanyName", u"zevlaunch"), TextNode(u"FileDescription", u"Java application launcher"),
+  VersionNode table{.key = u"040904b0",
+                    .is_text = true,
+                    .children = {TextNode(u"CompanyName", u"zevlaunch"),
+                                 TextNode(u"FileDescription", u"Java application launcher"),
                                  TextNode(u"FileVersion", u"1.0.0"), TextNode(u"ProductName", u"zevlaunch"),
                                  TextNode(u"ProductVersion", u"1.0.0")}};
-  root.children = {VersionNode{.key = u"StringFileInfo", .is_text = true, .children = {table}},
-                   VersionNode{.key = u"VarFileInfo", .is_text = true,
-                               .children = {VersionNode{.key = u"Translation", .value = Bytes{0x09, 0x04, 0xB0, 0x04}}}}};
+  root.children = {
+      VersionNode{.key = u"StringFileInfo", .is_text = true, .children = {table}},
+      VersionNode{.key = u"VarFileInfo",
+                  .is_text = true,
+                  .children = {VersionNode{.key = u"Translation", .value = Bytes{0x09, 0x04, 0xB0, 0x04}}}}};
   return *WriteVersionInfo(root);
 }
 
 // The resources every launcher has (its dialogs, string table blocks in two languages), a
 // manifest and version information.
 inline std::vector<ResourceEntry> LauncherResources() {
-  std::vector<ResourceEntry> entries = {
-      Entry(kTypeDialog, 201, 1031, "jre dialog de"), Entry(kTypeDialog, 201, 1033, "jre dialog en"),
-      Entry(kTypeDialog, 231, 1033, "exception dialog"), Entry(kTypeString, 13, 1031, "strings 13 de"),
-      Entry(kTypeString, 14, 1031, "strings 14 de"), Entry(kTypeString, 14, 1033, "strings 14 en"),
-      Entry(kTypeManifest, 1, 0, kManifest)};
+  std::vector<ResourceEntry> entries = {Entry(kTypeDialog, 201, 1031, "jre dialog de"),
+                                        Entry(kTypeDialog, 201, 1033, "jre dialog en"),
+                                        Entry(kTypeDialog, 231, 1033, "exception dialog"),
+                                        Entry(kTypeString, 13, 1031, "strings 13 de"),
+                                        Entry(kTypeString, 14, 1031, "strings 14 de"),
+                                        Entry(kTypeString, 14, 1033, "strings 14 en"),
+                                        Entry(kTypeManifest, 1, 0, kManifest)};
   entries.push_back({.key = {Id(kTypeVersion), Id(1), 0}, .data = SampleVersionInfo()});
   return entries;
 }
@@ -110,12 +116,14 @@ inline Bytes SamplePe(const SamplePeOptions& options = {}) {
   auto section = [&](int index, const char* name, uint32_t rva, uint32_t size, uint32_t raw, uint32_t flags) {
     const size_t at = table + index * kSectionHeaderSize;
     std::copy_n(name, std::char_traits<char>::length(name), file.begin() + at);
-    StoreU32(file, at + 8, size), StoreU32(file, at + 12, rva), StoreU32(file, at + 16, static_cast<uint32_t>(AlignUp(size, 0x200)));
+    StoreU32(file, at + 8, size), StoreU32(file, at + 12, rva),
+        StoreU32(file, at + 16, static_cast<uint32_t>(AlignUp(size, 0x200)));
     StoreU32(file, at + 20, raw), StoreU32(file, at + 36, flags);
   };
   section(0, ".text", 0x1000, 0x10, options.size_of_headers, 0x60000020);
   section(1, ".rsrc", 0x2000, static_cast<uint32_t>(resources.size()), options.size_of_headers + 0x200, 0x40000040);
-  if (options.section_after_resources) section(2, ".reloc", reloc_rva, 0x200, options.size_of_headers + 0x200 + resource_raw, 0x42000040);
+  if (options.section_after_resources)
+    section(2, ".reloc", reloc_rva, 0x200, options.size_of_headers + 0x200 + resource_raw, 0x42000040);
   file.resize(options.size_of_headers + 0x200, 0);
   file[options.size_of_headers] = 0xC3;  // ret
   AppendBytes(file, resources);
@@ -143,7 +151,8 @@ inline Bytes SampleElf(bool names_embedded_jar = true) {
   const uint8_t ident[] = {0x7F, 'E', 'L', 'F', 2, 1, 1};
   std::copy(std::begin(ident), std::end(ident), file.begin());
   StoreU16(file, 52, 64);  // e_ehsize
-  for (char16_t unit : std::u16string_view(names_embedded_jar ? u"Embedded Jar" : u"Something else")) AppendU16(file, unit);
+  for (char16_t unit : std::u16string_view(names_embedded_jar ? u"Embedded Jar" : u"Something else"))
+    AppendU16(file, unit);
   // A program header covers the text, so the image ends after it.
   const size_t text_end = file.size();
   StoreU64(file, 32, file.size());

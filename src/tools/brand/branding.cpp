@@ -65,17 +65,20 @@ Result<Bytes> BrandElf(const Bytes& file, const BrandInputs& inputs) {
   // Which file it is comes first: what applies to the launcher matters only for the launcher.
   if (!MentionsEmbeddedJar(file)) return Failure{u"an ELF file, but not the zevlaunch launcher"};
   if (ChangesResources(inputs.resources)) {
-    return Failure{u"this is the Linux launcher: only --embed-jar applies to it (icon, version, execution level, code page and DPI awareness are Windows resources)"};
+    return Failure{
+        u"this is the Linux launcher: only --embed-jar applies to it (icon, version, execution level, code page and DPI awareness are Windows resources)"};
   }
   if (inputs.subsystem) {
-    return Failure{u"this is the Linux launcher: only --embed-jar applies to it (the subsystem belongs to Windows executables)"};
+    return Failure{
+        u"this is the Linux launcher: only --embed-jar applies to it (the subsystem belongs to Windows executables)"};
   }
   Result<size_t> end = ElfImageEnd(file);
   if (!end.Ok()) return end.TakeFailure();
   Result<std::optional<Jar>> existing = EmbeddedJar(file, *end);
   if (!existing.Ok()) return existing.TakeFailure();
   Bytes out(file.begin(), file.begin() + static_cast<ptrdiff_t>(*end));
-  if (Status appended = AppendJar(out, inputs.jar ? inputs.jar : *existing); !appended.Ok()) return appended.TakeFailure();
+  if (Status appended = AppendJar(out, inputs.jar ? inputs.jar : *existing); !appended.Ok())
+    return appended.TakeFailure();
   return out;
 }
 
@@ -83,7 +86,8 @@ Status CheckLauncher(ByteView file, const PeImage& image, const std::vector<Reso
   if (ReadDataDirectory(file, image, kSecurityDirectory).size != 0) {
     return Failure{u"the file is signed; brand and embed the unsigned launcher, then sign it"};
   }
-  if (!IsLauncher(resources)) return Failure{u"a Windows program, but not the zevlaunch launcher (it lacks the launcher's dialogs and messages)"};
+  if (!IsLauncher(resources))
+    return Failure{u"a Windows program, but not the zevlaunch launcher (it lacks the launcher's dialogs and messages)"};
   return {};
 }
 
@@ -130,7 +134,8 @@ Result<Bytes> BrandPe(const Bytes& file, const BrandInputs& inputs, const std::u
   if (!changes->Empty()) body = UpdateResources(std::move(*body), ApplyResourceChanges(*resources, *changes), target);
   if (!body.Ok()) return body;
   if (Status symbols = ReattachSymbols(*body, file, *image); !symbols.Ok()) return symbols.TakeFailure();
-  if (Status appended = AppendJar(*body, inputs.jar ? inputs.jar : *existing); !appended.Ok()) return appended.TakeFailure();
+  if (Status appended = AppendJar(*body, inputs.jar ? inputs.jar : *existing); !appended.Ok())
+    return appended.TakeFailure();
   if (inputs.subsystem) SetSubsystem(*body, *inputs.subsystem);
   StorePeChecksum(*body, *image);
   return body;

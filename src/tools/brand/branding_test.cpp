@@ -19,15 +19,17 @@ using namespace testing;
 using test::U16;
 using test::U8;
 
-const std::vector<std::pair<std::string, std::string>> kJarFiles = {{"META-INF/MANIFEST.MF", "Manifest-Version: 1.0\r\n"},
-                                                                     {"app/Main.class", "\xCA\xFE\xBA\xBE main"}};
+const std::vector<std::pair<std::string, std::string>> kJarFiles = {
+    {"META-INF/MANIFEST.MF", "Manifest-Version: 1.0\r\n"}, {"app/Main.class", "\xCA\xFE\xBA\xBE main"}};
 const std::vector<std::pair<std::string, std::string>> kOtherJarFiles = {{"other/Tool.class", "\xCA\xFE\xBA\xBE tool"}};
 
 Jar MakeJar(const std::vector<std::pair<std::string, std::string>>& files, bool zip64 = false) {
   return *ReadJar(ToBytes(test::EncodeZip(files, zip64)));
 }
 
-std::vector<IconImage> Icon(const std::vector<test::IconSample>& samples) { return *ReadIconFile(ToBytes(test::EncodeIcon(samples))); }
+std::vector<IconImage> Icon(const std::vector<test::IconSample>& samples) {
+  return *ReadIconFile(ToBytes(test::EncodeIcon(samples)));
+}
 
 BrandInputs FullBranding() {
   BrandInputs inputs;
@@ -48,7 +50,9 @@ struct Branded {
 
 class Branding : public ::testing::Test {
  protected:
-  Result<Bytes> Brand(const Bytes& file, const BrandInputs& inputs) { return BrandExecutable(file, inputs, test::PathText(target_)); }
+  Result<Bytes> Brand(const Bytes& file, const BrandInputs& inputs) {
+    return BrandExecutable(file, inputs, test::PathText(target_));
+  }
 
   // Brands and reads the result; the test fails when branding does.
   Branded BrandAndRead(const Bytes& file, const BrandInputs& inputs) {
@@ -73,7 +77,9 @@ const ResourceEntry* Find(const std::vector<ResourceEntry>& entries, uint16_t ty
   return nullptr;
 }
 
-size_t CountOfType(const std::vector<ResourceEntry>& entries, uint16_t type) { return EntriesOfType(entries, type).size(); }
+size_t CountOfType(const std::vector<ResourceEntry>& entries, uint16_t type) {
+  return EntriesOfType(entries, type).size();
+}
 
 TEST_F(Branding, EverythingAsAskedAndEverythingElseAsItWas) {
   for (bool pe32 : {false, true}) {
@@ -113,15 +119,18 @@ TEST_F(Branding, EverythingAsAskedAndEverythingElseAsItWas) {
     const Result<PeImage> before = ReadPeImage(original);
     ASSERT_NE(branded.image.symbols_begin, 0u);
     EXPECT_TRUE(std::equal(original.begin() + before->symbols_begin, original.begin() + before->symbols_end,
-                           branded.file.begin() + branded.image.symbols_begin, branded.file.begin() + branded.image.symbols_end))
+                           branded.file.begin() + branded.image.symbols_begin,
+                           branded.file.begin() + branded.image.symbols_end))
         << "the symbol table follows the sections";
-    EXPECT_EQ(LoadU32(branded.file, branded.image.ChecksumOffset()), ComputePeChecksum(branded.file, branded.image.ChecksumOffset()));
+    EXPECT_EQ(LoadU32(branded.file, branded.image.ChecksumOffset()),
+              ComputePeChecksum(branded.file, branded.image.ChecksumOffset()));
     const test::ZipCheck jar = test::CheckZipOffsets(ToText(branded.file));
     EXPECT_EQ(jar.fault, std::nullopt);
     EXPECT_EQ(jar.names, (std::vector<std::string>{"META-INF/MANIFEST.MF", "app/Main.class"}));
     EXPECT_EQ(jar.start, branded.image.image_end) << "the jar's offsets count from its own start";
     const Bytes jar_bytes = MakeJar(kJarFiles).bytes;
-    EXPECT_TRUE(std::equal(branded.file.begin() + branded.image.image_end, branded.file.end(), jar_bytes.begin(), jar_bytes.end()))
+    EXPECT_TRUE(std::equal(branded.file.begin() + branded.image.image_end, branded.file.end(), jar_bytes.begin(),
+                           jar_bytes.end()))
         << "the jar is appended byte for byte";
   }
 }
@@ -138,7 +147,8 @@ TEST_F(Branding, AJarEmbeddedWithAbsoluteOffsetsBeforeIsAppendedAsItIs) {
   BrandInputs icon_only;
   icon_only.resources.icon = Icon({{.size = 16}});
   const Branded branded = BrandAndRead(file, icon_only);
-  EXPECT_TRUE(std::equal(branded.file.begin() + branded.image.image_end, branded.file.end(), jar.bytes.begin(), jar.bytes.end()));
+  EXPECT_TRUE(std::equal(branded.file.begin() + branded.image.image_end, branded.file.end(), jar.bytes.begin(),
+                         jar.bytes.end()));
   const test::ZipCheck check = test::CheckZipOffsets(ToText(branded.file) + std::string(3000, '\x30'));
   EXPECT_EQ(check.fault, std::nullopt) << "a signature's bytes behind the jar";
   EXPECT_EQ(check.start, branded.image.image_end);
@@ -235,7 +245,8 @@ TEST_F(Branding, TheLinuxLauncherHasNoSubsystemToTurn) {
   console.subsystem = kPeSubsystemWindowsConsole;
   const Result<Bytes> result = Brand(SampleElf(), console);
   ASSERT_FALSE(result.Ok());
-  EXPECT_NE(U8(result.Error()).find("the subsystem belongs to Windows executables"), std::string::npos) << U8(result.Error());
+  EXPECT_NE(U8(result.Error()).find("the subsystem belongs to Windows executables"), std::string::npos)
+      << U8(result.Error());
 }
 
 TEST_F(Branding, RefusesWhatIsNoLauncherOrCannotBeBranded) {
@@ -260,7 +271,9 @@ TEST_F(Branding, RefusesWhatIsNoLauncherOrCannotBeBranded) {
       {.file = ToBytes("just a text file"), .inputs = &jar_only, .reason = "not an executable"},
       {.file = SampleElf(false), .inputs = &jar_only, .reason = "not the zevlaunch launcher"},
       {.file = SampleElf(), .inputs = &icon_only, .reason = "only --embed-jar applies"},
-      {.file = SamplePe({.resources = {Entry(kTypeDialog, 201, 0, "x")}}), .inputs = &icon_only, .reason = "not the zevlaunch launcher"},
+      {.file = SamplePe({.resources = {Entry(kTypeDialog, 201, 0, "x")}}),
+       .inputs = &icon_only,
+       .reason = "not the zevlaunch launcher"},
       {.file = SamplePe({.security_directory_size = 64}), .inputs = &icon_only, .reason = "signed"},
       {.file = garbage_after, .inputs = &jar_only, .reason = "26 bytes after its image that are no embedded jar"},
       {.file = damaged, .inputs = &icon_only, .reason = "damaged PE file"},

@@ -13,9 +13,7 @@ using ByteView = std::span<const uint8_t>;
 
 // True when `length` bytes from `offset` lie inside a buffer of `size` bytes, without the
 // sum overflowing.
-constexpr bool Fits(size_t size, uint64_t offset, uint64_t length) {
-  return offset <= size && length <= size - offset;
-}
+constexpr bool Fits(size_t size, uint64_t offset, uint64_t length) { return offset <= size && length <= size - offset; }
 
 // The readers expect the caller to have checked the range with Fits.
 uint16_t LoadU16(ByteView bytes, size_t offset);

@@ -33,7 +33,8 @@ bool ExtendOver(ByteView file, const ElfFormat& format, uint64_t table, size_t e
   for (size_t i = 0; i < count; ++i) {
     const size_t entry = static_cast<size_t>(table) + i * entry_size;
     if (sections && LoadU32(file, entry + 4) == kNoBits) continue;
-    const uint64_t offset = Word(file, entry + offset_field, format.wide), size = Word(file, entry + size_field, format.wide);
+    const uint64_t offset = Word(file, entry + offset_field, format.wide),
+                   size = Word(file, entry + size_field, format.wide);
     if (!Fits(file.size(), offset, size)) return false;
     end = std::max<size_t>(end, static_cast<size_t>(offset + size));
   }
@@ -47,16 +48,16 @@ bool LooksLikeElf(ByteView file) {
 }
 
 Result<size_t> ElfImageEnd(ByteView file) {
-  if (!LooksLikeElf(file) || (file[4] != 1 && file[4] != 2) || file[5] != 1) return Failure{u"not a little-endian ELF file"};
+  if (!LooksLikeElf(file) || (file[4] != 1 && file[4] != 2) || file[5] != 1)
+    return Failure{u"not a little-endian ELF file"};
   const ElfFormat& format = file[4] == 2 ? kElf64 : kElf32;
   if (file.size() < format.header_size) return Failure{u"damaged ELF file: its header is cut off"};
   const size_t ph = format.ph_entry_size;  // e_phentsize, e_phnum, e_shentsize, e_shnum follow one another
   size_t end = format.header_size;
-  const bool inside =
-      ExtendOver(file, format, Word(file, format.ph_offset, format.wide), LoadU16(file, ph), LoadU16(file, ph + 2),
-                 format.segment_offset, format.segment_size, false, end) &&
-      ExtendOver(file, format, Word(file, format.sh_offset, format.wide), LoadU16(file, ph + 4), LoadU16(file, ph + 6),
-                 format.section_offset, format.section_size, true, end);
+  const bool inside = ExtendOver(file, format, Word(file, format.ph_offset, format.wide), LoadU16(file, ph),
+                                 LoadU16(file, ph + 2), format.segment_offset, format.segment_size, false, end) &&
+                      ExtendOver(file, format, Word(file, format.sh_offset, format.wide), LoadU16(file, ph + 4),
+                                 LoadU16(file, ph + 6), format.section_offset, format.section_size, true, end);
   if (!inside) return Failure{u"damaged ELF file: a table or its data lies outside the file"};
   return end;
 }

@@ -39,8 +39,11 @@ void FillColourDepth(IconImage& image) {
 }
 
 Result<IconImage> ReadEntry(ByteView file, size_t entry, size_t index) {
-  IconImage image{.width = file[entry], .height = file[entry + 1], .color_count = file[entry + 2],
-                  .planes = LoadU16(file, entry + 4), .bit_count = LoadU16(file, entry + 6)};
+  IconImage image{.width = file[entry],
+                  .height = file[entry + 1],
+                  .color_count = file[entry + 2],
+                  .planes = LoadU16(file, entry + 4),
+                  .bit_count = LoadU16(file, entry + 6)};
   const uint32_t size = LoadU32(file, entry + 8);
   const uint32_t offset = LoadU32(file, entry + 12);
   const std::u16string which = u"broken icon file: image " + ToDecimalUnsigned(index + 1);
@@ -59,7 +62,8 @@ Result<std::vector<IconImage>> ReadIconFile(ByteView file) {
   }
   const uint16_t count = LoadU16(file, 4);
   if (count == 0) return Failure{u"broken icon file: it holds no image"};
-  if (!Fits(file.size(), kIconDirectory, size_t{count} * kFileEntry)) return Failure{u"broken icon file: its directory is cut off"};
+  if (!Fits(file.size(), kIconDirectory, size_t{count} * kFileEntry))
+    return Failure{u"broken icon file: its directory is cut off"};
   std::vector<IconImage> images;
   size_t total = 0;
   for (size_t i = 0; i < count; ++i) {

@@ -51,7 +51,10 @@ TEST(IconFile, GroupNamesTheImagesByIdWithTheirDirectoryEntries) {
 
 TEST(IconFile, RefusesBrokenFiles) {
   const std::string good = test::EncodeIcon({{.size = 16}, {.size = 32}});
-  auto with = [&](size_t at, const std::string& bytes) { std::string changed = good; return changed.replace(at, bytes.size(), bytes); };
+  auto with = [&](size_t at, const std::string& bytes) {
+    std::string changed = good;
+    return changed.replace(at, bytes.size(), bytes);
+  };
   struct Case {
     std::string file;
     const char* reason = "";

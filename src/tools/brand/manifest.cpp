@@ -7,7 +7,8 @@ namespace {
 constexpr std::string_view kElement = "requestedExecutionLevel";
 
 bool IsNameChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.' || c == ':';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+         c == '.' || c == ':';
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -70,7 +71,8 @@ std::optional<Span> FindLevel(std::string_view text, const Tag& tag) {
 std::optional<size_t> ClosingAssemblyTag(std::string_view text) {
   const size_t close = text.rfind("</");
   const size_t name_end = close == std::string_view::npos ? close : text.find('>', close);
-  if (name_end == std::string_view::npos || !text.substr(close, name_end - close).ends_with("assembly")) return std::nullopt;
+  if (name_end == std::string_view::npos || !text.substr(close, name_end - close).ends_with("assembly"))
+    return std::nullopt;
   return close;
 }
 
@@ -113,7 +115,8 @@ std::optional<Element> FindWholeElement(std::string_view text, std::string_view 
 std::string SetContent(std::string_view text, const Element& element, std::string_view value) {
   std::string out(text);
   if (element.tag.Empty(text)) {
-    return out.replace(element.tag.end - 1, 2, ">" + std::string(value) + "</" + std::string(element.tag.QualifiedName(text)) + ">");
+    return out.replace(element.tag.end - 1, 2,
+                       ">" + std::string(value) + "</" + std::string(element.tag.QualifiedName(text)) + ">");
   }
   return out.replace(element.content_begin, element.content_end - element.content_begin, value);
 }
@@ -143,8 +146,8 @@ constexpr WindowSetting kDpiAware{"dpiAware", "http://schemas.microsoft.com/SMI/
 constexpr WindowSetting kDpiAwareness{"dpiAwareness", "http://schemas.microsoft.com/SMI/2016/WindowsSettings"};
 
 std::string SettingElement(const WindowSetting& setting, std::string_view value) {
-  return "<" + std::string(setting.name) + " xmlns=\"" + std::string(setting.xml_namespace) + "\">" + std::string(value) + "</" +
-         std::string(setting.name) + ">";
+  return "<" + std::string(setting.name) + " xmlns=\"" + std::string(setting.xml_namespace) + "\">" +
+         std::string(value) + "</" + std::string(setting.name) + ">";
 }
 
 // The manifest with a windowsSettings element to put settings in.
@@ -156,22 +159,27 @@ Result<Element> WindowsSettings(std::string& text) {
   }
   for (std::optional<Tag> application = FindStartTag(text, "application"); application;
        application = FindStartTag(text, "application", application->end)) {
-    if (std::string_view(text).substr(application->open, application->end - application->open).find("asm.v3") != std::string_view::npos) {
+    if (std::string_view(text).substr(application->open, application->end - application->open).find("asm.v3") !=
+        std::string_view::npos) {
       return Failure{u"the application manifest has an application block without windowsSettings"};
     }
   }
   const std::optional<size_t> close = ClosingAssemblyTag(text);
   if (!close) return Failure{u"the application manifest has no closing assembly tag"};
-  text.insert(*close, "  <application xmlns=\"urn:schemas-microsoft-com:asm.v3\">\n    <windowsSettings>\n    </windowsSettings>\n  </application>\n");
+  text.insert(
+      *close,
+      "  <application xmlns=\"urn:schemas-microsoft-com:asm.v3\">\n    <windowsSettings>\n    </windowsSettings>\n  </application>\n");
   return *FindWholeElement(text, "windowsSettings");
 }
 
 // The setting given `value`, or taken out when there is none.
-Result<std::string> SetWindowSetting(std::string_view manifest, const WindowSetting& setting, std::optional<std::string_view> value) {
+Result<std::string> SetWindowSetting(std::string_view manifest, const WindowSetting& setting,
+                                     std::optional<std::string_view> value) {
   std::string text(manifest);
   Result<Element> settings = WindowsSettings(text);
   if (!settings.Ok()) return settings.TakeFailure();
-  const std::optional<Element> element = FindWholeElement(text, setting.name, settings->content_begin, settings->content_end);
+  const std::optional<Element> element =
+      FindWholeElement(text, setting.name, settings->content_begin, settings->content_end);
   if (element) return value ? SetContent(text, *element, *value) : RemoveElement(text, *element);
   if (!value) return std::string(manifest);  // nothing to take out: not even a new empty block
   // A new line before the closing tag, indented one step deeper than it.
@@ -190,7 +198,8 @@ Result<std::string> SetExecutionLevel(std::string_view text, std::string_view le
   const std::optional<Tag> tag = FindElement(text);
   if (!tag) return AddTrustInfo(text, level);
   std::string out(text);
-  if (const std::optional<Span> value = FindLevel(text, *tag)) return out.replace(value->begin, value->end - value->begin, level);
+  if (const std::optional<Span> value = FindLevel(text, *tag))
+    return out.replace(value->begin, value->end - value->begin, level);
   return out.insert(tag->name_end, " level=\"" + std::string(level) + "\"");
 }
 
@@ -212,7 +221,8 @@ const char* DpiAwarenessName(DpiAwareness awareness) {
 }
 
 Result<std::string> SetCodePage(std::string_view manifest, CodePage code_page) {
-  return SetWindowSetting(manifest, kActiveCodePage, code_page == CodePage::kUtf8 ? std::optional<std::string_view>("UTF-8") : std::nullopt);
+  return SetWindowSetting(manifest, kActiveCodePage,
+                          code_page == CodePage::kUtf8 ? std::optional<std::string_view>("UTF-8") : std::nullopt);
 }
 
 Result<std::string> SetDpiAwareness(std::string_view manifest, DpiAwareness awareness) {
@@ -220,8 +230,8 @@ Result<std::string> SetDpiAwareness(std::string_view manifest, DpiAwareness awar
     std::string_view aware;
     std::optional<std::string_view> awareness;
   };
-  const Words words = awareness == DpiAwareness::kUnaware  ? Words{"false", std::nullopt}
-                      : awareness == DpiAwareness::kSystem ? Words{"true", std::nullopt}
+  const Words words = awareness == DpiAwareness::kUnaware      ? Words{"false", std::nullopt}
+                      : awareness == DpiAwareness::kSystem     ? Words{"true", std::nullopt}
                       : awareness == DpiAwareness::kPerMonitor ? Words{"true/PM", "PerMonitor"}
                                                                : Words{"true/PM", "PerMonitorV2, PerMonitor"};
   Result<std::string> aware = SetWindowSetting(manifest, kDpiAware, words.aware);

@@ -20,12 +20,17 @@ TEST(Manifest, ChangesTheLevelAndNothingElse) {
        before + "<requestedExecutionLevel level=\"requireAdministrator\" uiAccess=\"false\"/>" + after},
       {before + "<requestedExecutionLevel uiAccess='false' level = 'highestAvailable' />" + after,
        before + "<requestedExecutionLevel uiAccess='false' level = 'requireAdministrator' />" + after},
-      {before + "<ms_asmv3:requestedExecutionLevel\n    level=\"asInvoker\"></ms_asmv3:requestedExecutionLevel>" + after,
-       before + "<ms_asmv3:requestedExecutionLevel\n    level=\"requireAdministrator\"></ms_asmv3:requestedExecutionLevel>" + after},
+      {before + "<ms_asmv3:requestedExecutionLevel\n    level=\"asInvoker\"></ms_asmv3:requestedExecutionLevel>" +
+           after,
+       before +
+           "<ms_asmv3:requestedExecutionLevel\n    level=\"requireAdministrator\"></ms_asmv3:requestedExecutionLevel>" +
+           after},
       {before + "<requestedExecutionLevel uiAccess=\"false\"/>" + after,
        before + "<requestedExecutionLevel level=\"requireAdministrator\" uiAccess=\"false\"/>" + after},
-      {"<!-- requestedExecutionLevel level=\"x\" -->" + before + "<requestedExecutionLevel xlevel=\"a\" level=\"b\"/>" + after,
-       "<!-- requestedExecutionLevel level=\"x\" -->" + before + "<requestedExecutionLevel xlevel=\"a\" level=\"requireAdministrator\"/>" + after},
+      {"<!-- requestedExecutionLevel level=\"x\" -->" + before + "<requestedExecutionLevel xlevel=\"a\" level=\"b\"/>" +
+           after,
+       "<!-- requestedExecutionLevel level=\"x\" -->" + before +
+           "<requestedExecutionLevel xlevel=\"a\" level=\"requireAdministrator\"/>" + after},
   };
   for (const Case& c : cases) {
     const Result<std::string> changed = SetExecutionLevel(c.manifest, "requireAdministrator");
@@ -45,8 +50,9 @@ TEST(Manifest, TheLaunchersManifestKeepsEveryOtherLine) {
 }
 
 TEST(Manifest, AManifestWithoutTheElementGetsATrustInfoBlock) {
-  const std::string manifest = "<?xml version=\"1.0\"?>\n<asmv1:assembly xmlns:asmv1=\"urn:schemas-microsoft-com:asm.v1\">\n"
-                               "  <description>x</description>\n</asmv1:assembly>\n";
+  const std::string manifest =
+      "<?xml version=\"1.0\"?>\n<asmv1:assembly xmlns:asmv1=\"urn:schemas-microsoft-com:asm.v1\">\n"
+      "  <description>x</description>\n</asmv1:assembly>\n";
   const Result<std::string> changed = SetExecutionLevel(manifest, "highestAvailable");
   ASSERT_TRUE(changed.Ok()) << test::U8(changed.Error());
   EXPECT_EQ(ExecutionLevel(*changed), "highestAvailable");
@@ -75,7 +81,8 @@ constexpr char kLauncherSettings[] =
     "</assembly>\n";
 
 std::string SettingLine(const std::string& name, const std::string& year, const std::string& value) {
-  return "      <" + name + " xmlns=\"http://schemas.microsoft.com/SMI/" + year + "/WindowsSettings\">" + value + "</" + name + ">\n";
+  return "      <" + name + " xmlns=\"http://schemas.microsoft.com/SMI/" + year + "/WindowsSettings\">" + value + "</" +
+         name + ">\n";
 }
 
 TEST(Manifest, EachDpiAwarenessWritesItsElements) {
@@ -94,7 +101,8 @@ TEST(Manifest, EachDpiAwarenessWritesItsElements) {
     const Result<std::string> changed = SetDpiAwareness(kLauncherSettings, c.awareness);
     ASSERT_TRUE(changed.Ok()) << test::U8(changed.Error());
     EXPECT_EQ(WindowsSetting(*changed, "dpiAware"), c.aware);
-    EXPECT_EQ(WindowsSetting(*changed, "dpiAwareness"), c.awareness_text ? std::optional<std::string>(c.awareness_text) : std::nullopt);
+    EXPECT_EQ(WindowsSetting(*changed, "dpiAwareness"),
+              c.awareness_text ? std::optional<std::string>(c.awareness_text) : std::nullopt);
     std::string expected = kLauncherSettings;
     std::string lines = SettingLine("dpiAware", "2005", c.aware);
     if (c.awareness_text) lines += SettingLine("dpiAwareness", "2016", c.awareness_text);
@@ -119,9 +127,10 @@ TEST(Manifest, TheUtf8CodePageComesAndGoes) {
   EXPECT_EQ(*SetCodePage(*utf8, CodePage::kSystem), kLauncherSettings);
   EXPECT_EQ(*SetCodePage(kLauncherSettings, CodePage::kSystem), kLauncherSettings);
   // Another program's spelling: a prefix, an empty-element tag, another value.
-  const std::string prefixed = "<assembly><asmv3:application xmlns:asmv3=\"urn:schemas-microsoft-com:asm.v3\"><asmv3:windowsSettings>"
-                               "<ws:activeCodePage xmlns:ws=\"x\">Legacy</ws:activeCodePage><dpiAware/></asmv3:windowsSettings>"
-                               "</asmv3:application></assembly>";
+  const std::string prefixed =
+      "<assembly><asmv3:application xmlns:asmv3=\"urn:schemas-microsoft-com:asm.v3\"><asmv3:windowsSettings>"
+      "<ws:activeCodePage xmlns:ws=\"x\">Legacy</ws:activeCodePage><dpiAware/></asmv3:windowsSettings>"
+      "</asmv3:application></assembly>";
   EXPECT_EQ(WindowsSetting(*SetCodePage(prefixed, CodePage::kUtf8), "activeCodePage"), "UTF-8");
   EXPECT_EQ(WindowsSetting(*SetCodePage(prefixed, CodePage::kSystem), "activeCodePage"), std::nullopt);
   EXPECT_EQ(WindowsSetting(*SetDpiAwareness(prefixed, DpiAwareness::kSystem), "dpiAware"), "true");
@@ -133,8 +142,10 @@ TEST(Manifest, AManifestWithoutWindowSettingsGetsThemOrIsRefused) {
   EXPECT_EQ(WindowsSetting(*added, "activeCodePage"), "UTF-8");
   EXPECT_TRUE(added->ends_with("</windowsSettings>\n  </application>\n</assembly>\n"));
   EXPECT_EQ(ExecutionLevel(*added), "asInvoker");
-  EXPECT_EQ(*SetCodePage(testing::kManifest, CodePage::kSystem), testing::kManifest) << "nothing to take out, nothing added";
-  for (const char* manifest : {"not xml", "<assembly><application xmlns=\"urn:schemas-microsoft-com:asm.v3\"/></assembly>"}) {
+  EXPECT_EQ(*SetCodePage(testing::kManifest, CodePage::kSystem), testing::kManifest)
+      << "nothing to take out, nothing added";
+  for (const char* manifest :
+       {"not xml", "<assembly><application xmlns=\"urn:schemas-microsoft-com:asm.v3\"/></assembly>"}) {
     EXPECT_FALSE(SetDpiAwareness(manifest, DpiAwareness::kPerMonitor).Ok()) << manifest;
   }
 }

@@ -36,7 +36,8 @@ Status ReadOptionalHeader(ByteView file, PeImage& image, uint16_t optional_size)
   image.size_of_headers = LoadU32(file, opt + 60);
   image.directory_count = LoadU32(file, opt + count_offset);
   image.directories = opt + count_offset + 4;
-  if (image.directory_count > (optional_size - count_offset - 4) / 8) return Damaged(u"data directories beyond the header");
+  if (image.directory_count > (optional_size - count_offset - 4) / 8)
+    return Damaged(u"data directories beyond the header");
   if (!ValidAlignments(image.file_alignment, image.section_alignment)) return Damaged(u"impossible alignment");
   if (image.size_of_headers > file.size()) return Damaged(u"headers beyond the end");
   return {};
@@ -72,7 +73,8 @@ Status CheckFileRanges(const PeImage& image) {
   for (const PeSection& section : image.sections) {
     if (section.raw_size != 0) stored.push_back(&section);
   }
-  std::sort(stored.begin(), stored.end(), [](const PeSection* a, const PeSection* b) { return a->raw_pointer < b->raw_pointer; });
+  std::sort(stored.begin(), stored.end(),
+            [](const PeSection* a, const PeSection* b) { return a->raw_pointer < b->raw_pointer; });
   uint64_t free_from = image.size_of_headers;
   for (const PeSection* section : stored) {
     if (section->raw_pointer < free_from) return Damaged(u"sections overlap in the file");
@@ -82,7 +84,8 @@ Status CheckFileRanges(const PeImage& image) {
 }
 
 Status ReadSections(ByteView file, PeImage& image, uint16_t count) {
-  if (!Fits(file.size(), image.section_table, uint64_t{count} * kSectionHeaderSize)) return Damaged(u"section table beyond the end");
+  if (!Fits(file.size(), image.section_table, uint64_t{count} * kSectionHeaderSize))
+    return Damaged(u"section table beyond the end");
   image.sections_end = std::max<size_t>(image.size_of_headers, image.section_table + count * kSectionHeaderSize);
   for (uint16_t i = 0; i < count; ++i) {
     const size_t at = image.section_table + i * kSectionHeaderSize;
@@ -95,7 +98,8 @@ Status ReadSections(ByteView file, PeImage& image, uint16_t count) {
     section.characteristics = LoadU32(file, at + 36);
     section.header_offset = at;
     if (section.raw_size != 0) {
-      if (!Fits(file.size(), section.raw_pointer, section.raw_size)) return Damaged(u"section data beyond the end (truncated file?)");
+      if (!Fits(file.size(), section.raw_pointer, section.raw_size))
+        return Damaged(u"section data beyond the end (truncated file?)");
       image.sections_end = std::max<size_t>(image.sections_end, section.raw_pointer + section.raw_size);
     }
     image.sections.push_back(section);
@@ -113,7 +117,8 @@ Status ReadSymbolTable(ByteView file, PeImage& image) {
   const uint64_t strings = pointer + uint64_t{count} * kSymbolSize;
   if (!Fits(file.size(), pointer, strings - pointer + 4)) return Damaged(u"symbol table beyond the end");
   const uint32_t string_size = LoadU32(file, static_cast<size_t>(strings));
-  if (string_size < 4 || !Fits(file.size(), strings, string_size)) return Damaged(u"symbol string table beyond the end");
+  if (string_size < 4 || !Fits(file.size(), strings, string_size))
+    return Damaged(u"symbol string table beyond the end");
   if (pointer < image.sections_end) return Damaged(u"symbol table inside the sections");
   image.symbols_begin = pointer;
   image.symbols_end = static_cast<size_t>(strings + string_size);

@@ -34,7 +34,8 @@ uint16_t FreeIconIds(const std::vector<ResourceEntry>& current, const std::set<u
   return first;
 }
 
-void PlanIcon(const std::vector<ResourceEntry>& current, const std::vector<IconImage>& images, ResourceChanges& changes) {
+void PlanIcon(const std::vector<ResourceEntry>& current, const std::vector<IconImage>& images,
+              ResourceChanges& changes) {
   const std::vector<const ResourceEntry*> groups = EntriesOfType(current, kTypeGroupIcon);
   const ResourceName name = groups.empty() ? Id(1) : groups.front()->key.name;
   const uint16_t language = groups.empty() ? 0 : groups.front()->key.language;
@@ -50,7 +51,8 @@ void PlanIcon(const std::vector<ResourceEntry>& current, const std::vector<IconI
   }
   const uint16_t first = FreeIconIds(current, unused, images.size());
   for (size_t i = 0; i < images.size(); ++i) {
-    changes.put.push_back({.key = {Id(kTypeIcon), Id(static_cast<uint16_t>(first + i)), language}, .data = images[i].data});
+    changes.put.push_back(
+        {.key = {Id(kTypeIcon), Id(static_cast<uint16_t>(first + i)), language}, .data = images[i].data});
   }
   changes.put.push_back({.key = {Id(kTypeGroupIcon), name, language}, .data = BuildIconGroup(images, first)});
 }
@@ -60,7 +62,7 @@ VersionNode NewVersionInfo() {
   VersionNode root{.key = u"VS_VERSION_INFO", .value = Bytes(52, 0)};
   StoreU32(root.value, 0, 0xFEEF04BD);
   StoreU32(root.value, 4, 0x00010000);
-  StoreU32(root.value, 24, 0x3F);      // file flags mask
+  StoreU32(root.value, 24, 0x3F);     // file flags mask
   StoreU32(root.value, 32, 0x40004);  // VOS_NT_WINDOWS32
   StoreU32(root.value, 36, 1);        // VFT_APP
   return root;
@@ -78,7 +80,8 @@ void BrandVersion(VersionNode& root, const ResourceBranding& branding) {
   }
 }
 
-Status PlanVersion(const std::vector<ResourceEntry>& current, const ResourceBranding& branding, ResourceChanges& changes) {
+Status PlanVersion(const std::vector<ResourceEntry>& current, const ResourceBranding& branding,
+                   ResourceChanges& changes) {
   std::vector<ResourceEntry> versions;
   for (const ResourceEntry* entry : EntriesOfType(current, kTypeVersion)) versions.push_back(*entry);
   if (versions.empty()) versions.push_back({.key = {Id(kTypeVersion), Id(1), 0}});
@@ -102,20 +105,25 @@ Result<std::string> BrandManifest(std::string text, const ResourceBranding& bran
   return changed;
 }
 
-Status PlanManifest(const std::vector<ResourceEntry>& current, const ResourceBranding& branding, ResourceChanges& changes) {
+Status PlanManifest(const std::vector<ResourceEntry>& current, const ResourceBranding& branding,
+                    ResourceChanges& changes) {
   const std::vector<const ResourceEntry*> manifests = EntriesOfType(current, kTypeManifest);
-  if (manifests.empty()) return Failure{u"the executable has no application manifest to carry the execution level, code page or DPI awareness"};
+  if (manifests.empty())
+    return Failure{
+        u"the executable has no application manifest to carry the execution level, code page or DPI awareness"};
   for (const ResourceEntry* manifest : manifests) {
     Result<std::string> changed = BrandManifest(std::string(manifest->data.begin(), manifest->data.end()), branding);
     if (!changed.Ok()) return changed.TakeFailure();
-    changes.put.push_back({.key = manifest->key, .code_page = manifest->code_page, .data = Bytes(changed->begin(), changed->end())});
+    changes.put.push_back(
+        {.key = manifest->key, .code_page = manifest->code_page, .data = Bytes(changed->begin(), changed->end())});
   }
   return {};
 }
 
 }  // namespace
 
-Result<ResourceChanges> PlanResourceChanges(const std::vector<ResourceEntry>& current, const ResourceBranding& branding) {
+Result<ResourceChanges> PlanResourceChanges(const std::vector<ResourceEntry>& current,
+                                            const ResourceBranding& branding) {
   ResourceChanges changes;
   if (branding.icon) PlanIcon(current, *branding.icon, changes);
   if (!branding.version_strings.empty() || branding.file_version || branding.product_version) {
@@ -129,14 +137,16 @@ Result<ResourceChanges> PlanResourceChanges(const std::vector<ResourceEntry>& cu
 
 std::vector<ResourceEntry> ApplyResourceChanges(std::vector<ResourceEntry> entries, const ResourceChanges& changes) {
   auto drop = [&](const ResourceKey& key) {
-    entries.erase(std::remove_if(entries.begin(), entries.end(), [&](const ResourceEntry& e) { return e.key == key; }), entries.end());
+    entries.erase(std::remove_if(entries.begin(), entries.end(), [&](const ResourceEntry& e) { return e.key == key; }),
+                  entries.end());
   };
   for (const ResourceKey& key : changes.remove) drop(key);
   for (const ResourceEntry& entry : changes.put) {
     drop(entry.key);
     entries.push_back(entry);
   }
-  std::stable_sort(entries.begin(), entries.end(), [](const ResourceEntry& a, const ResourceEntry& b) { return a.key < b.key; });
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const ResourceEntry& a, const ResourceEntry& b) { return a.key < b.key; });
   return entries;
 }
 

@@ -26,7 +26,7 @@ struct ResourceChanges {
 struct ResourceBranding {
   std::optional<std::vector<IconImage>> icon{};
   std::vector<std::pair<std::u16string, std::u16string>> version_strings{};
-  std::optional<std::pair<std::u16string, VersionNumber>> file_version{};     // string and number
+  std::optional<std::pair<std::u16string, VersionNumber>> file_version{};  // string and number
   std::optional<std::pair<std::u16string, VersionNumber>> product_version{};
   std::optional<std::string> execution_level{};
   std::optional<CodePage> code_page{};
@@ -43,7 +43,8 @@ struct ResourceBranding {
 // - the execution level, the code page and the DPI awareness change in every manifest.
 // Fails when a version resource or a manifest cannot be read, or there is no manifest to
 // carry the manifest's settings.
-Result<ResourceChanges> PlanResourceChanges(const std::vector<ResourceEntry>& current, const ResourceBranding& branding);
+Result<ResourceChanges> PlanResourceChanges(const std::vector<ResourceEntry>& current,
+                                            const ResourceBranding& branding);
 
 // `entries` with the changes made, in directory order.
 std::vector<ResourceEntry> ApplyResourceChanges(std::vector<ResourceEntry> entries, const ResourceChanges& changes);

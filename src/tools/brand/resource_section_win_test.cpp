@@ -25,14 +25,16 @@ std::wstring LoaderName(const ResourceName& name) {
 void ExpectSame(const std::vector<test::LoadedResource>& loaded, const std::vector<ResourceEntry>& written) {
   std::vector<test::LoadedResource> expected;
   for (const ResourceEntry& entry : written) {
-    expected.push_back({LoaderName(entry.key.type), LoaderName(entry.key.name), entry.key.language, ToText(entry.data)});
+    expected.push_back(
+        {LoaderName(entry.key.type), LoaderName(entry.key.name), entry.key.language, ToText(entry.data)});
   }
   std::sort(expected.begin(), expected.end(), [](const test::LoadedResource& a, const test::LoadedResource& b) {
     return std::tie(a.type, a.name, a.language) < std::tie(b.type, b.name, b.language);
   });
   ASSERT_EQ(loaded.size(), expected.size());
   for (size_t i = 0; i < loaded.size(); ++i) {
-    EXPECT_TRUE(loaded[i] == expected[i]) << "entry " << i << " of type " << std::string(expected[i].type.begin(), expected[i].type.end());
+    EXPECT_TRUE(loaded[i] == expected[i])
+        << "entry " << i << " of type " << std::string(expected[i].type.begin(), expected[i].type.end());
   }
 }
 
@@ -55,9 +57,11 @@ TEST(ResourceSectionWin, TheLoaderReadsWhatTheWriterWroteIntoTheLauncher) {
   std::vector<ResourceEntry> entries = *ReadResources(file, *image);
   ASSERT_GT(entries.size(), 20u);
   ExpectSame(test::LoadResources(test::LauncherBinary()), entries);
-  entries.push_back({.key = {ResourceName{.text = u"PNG"}, ResourceName{.text = u"LOGO"}, 1031}, .data = ToBytes("named")});
+  entries.push_back(
+      {.key = {ResourceName{.text = u"PNG"}, ResourceName{.text = u"LOGO"}, 1031}, .data = ToBytes("named")});
   entries.push_back(Entry(kTypeIcon, 9, 0, std::string(70000, 'i')));
-  std::sort(entries.begin(), entries.end(), [](const ResourceEntry& a, const ResourceEntry& b) { return a.key < b.key; });
+  std::sort(entries.begin(), entries.end(),
+            [](const ResourceEntry& a, const ResourceEntry& b) { return a.key < b.key; });
   for (const char* step : {"a new last section", "the last section rewritten"}) {
     SCOPED_TRACE(step);
     Result<Bytes> written = ReplaceResourceSection(file, entries);
@@ -74,7 +78,8 @@ TEST(ResourceSectionWin, SamplesOfBothWidthsLoad) {
   for (bool pe32 : {false, true}) {
     SCOPED_TRACE(pe32 ? "PE32" : "PE32+");
     std::vector<ResourceEntry> entries = LauncherResources();
-    std::sort(entries.begin(), entries.end(), [](const ResourceEntry& a, const ResourceEntry& b) { return a.key < b.key; });
+    std::sort(entries.begin(), entries.end(),
+              [](const ResourceEntry& a, const ResourceEntry& b) { return a.key < b.key; });
     const Result<Bytes> written = ReplaceResourceSection(SamplePe({.pe32 = pe32}), entries);
     ASSERT_TRUE(written.Ok());
     test::WriteFile(folder / "sample.exe", ToText(*written));

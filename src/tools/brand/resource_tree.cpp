@@ -57,7 +57,8 @@ class TreeReader {
     const size_t length = LoadU16(file_, root_ + offset);
     if (!Fits(limit_ - root_, offset + 2, length * 2)) return Damaged(u"name beyond its section");
     ResourceName name;
-    for (size_t i = 0; i < length; ++i) name.text.push_back(static_cast<char16_t>(LoadU16(file_, root_ + offset + 2 + i * 2)));
+    for (size_t i = 0; i < length; ++i)
+      name.text.push_back(static_cast<char16_t>(LoadU16(file_, root_ + offset + 2 + i * 2)));
     if (name.text.empty()) return Damaged(u"empty name");
     return name;
   }
@@ -109,9 +110,11 @@ void PlaceString(const ResourceName& name, SectionLayout& layout) {
 SectionLayout PlanSection(const Types& types) {
   SectionLayout layout;
   layout.size = DirectorySize(types.size());
-  for (const auto& [type, names] : types) layout.directory[&names] = layout.size, layout.size += DirectorySize(names.size());
+  for (const auto& [type, names] : types)
+    layout.directory[&names] = layout.size, layout.size += DirectorySize(names.size());
   for (const auto& [type, names] : types) {
-    for (const auto& [name, languages] : names) layout.directory[&languages] = layout.size, layout.size += DirectorySize(languages.size());
+    for (const auto& [name, languages] : names)
+      layout.directory[&languages] = layout.size, layout.size += DirectorySize(languages.size());
   }
   for (const auto& [type, names] : types) {
     PlaceString(type, layout);
@@ -153,7 +156,8 @@ void WriteDirectory(Bytes& out, uint32_t at, const Map& children, const SectionL
   }
 }
 
-void WriteLanguages(Bytes& out, uint32_t at, const Languages& languages, const SectionLayout& layout, uint32_t section_rva) {
+void WriteLanguages(Bytes& out, uint32_t at, const Languages& languages, const SectionLayout& layout,
+                    uint32_t section_rva) {
   StoreU16(out, at + 14, static_cast<uint16_t>(languages.size()));
   uint32_t entry = at + kDirectoryHeader;
   for (const auto& [language, resource] : languages) {
@@ -197,7 +201,8 @@ Bytes BuildResourceSection(const std::vector<ResourceEntry>& entries, uint32_t s
   for (const auto& [type, names] : types) {
     WriteDirectory(out, layout.directory.at(&names), names, layout,
                    [&](const Languages& languages) { return kHighBit | layout.directory.at(&languages); });
-    for (const auto& [name, languages] : names) WriteLanguages(out, layout.directory.at(&languages), languages, layout, section_rva);
+    for (const auto& [name, languages] : names)
+      WriteLanguages(out, layout.directory.at(&languages), languages, layout, section_rva);
   }
   for (const auto& [text, at] : layout.strings) {
     StoreU16(out, at, static_cast<uint16_t>(text.size()));

@@ -34,7 +34,9 @@ bool SameEntries(const std::vector<ResourceEntry>& read, std::vector<ResourceEnt
 
 TEST(ResourceTree, ReadsBackEveryEntryInDirectoryOrder) {
   std::vector<ResourceEntry> entries = LauncherResources();
-  entries.push_back({.key = {ResourceName{.text = u"PNG"}, ResourceName{.text = u"LOGO"}, 0}, .code_page = 1252, .data = ToBytes("png")});
+  entries.push_back({.key = {ResourceName{.text = u"PNG"}, ResourceName{.text = u"LOGO"}, 0},
+                     .code_page = 1252,
+                     .data = ToBytes("png")});
   entries.push_back({.key = {ResourceName{.text = u"PNG"}, Id(3), 0}, .data = ToBytes(std::string(1000, 'z'))});
   entries.push_back(Entry(kTypeString, 14, 1053, ""));
   const std::vector<ResourceEntry> read = Read(SamplePe({.resources = entries}));
@@ -69,8 +71,8 @@ TEST(ResourceTree, RefusesADamagedDirectory) {
   };
   const Case cases[] = {
       {.at = root + 14, .value = 0x7FFF, .half = true},  // more entries than the section holds
-      {.at = root + 16 + 4, .value = 0x80FFFFF0u},        // a subdirectory beyond the section
-      {.at = root + 16 + 4, .value = 0x00000010},         // a data entry where a directory belongs
+      {.at = root + 16 + 4, .value = 0x80FFFFF0u},       // a subdirectory beyond the section
+      {.at = root + 16 + 4, .value = 0x00000010},        // a data entry where a directory belongs
   };
   for (const Case& c : cases) {
     Bytes file = good;
@@ -100,7 +102,8 @@ TEST(ResourceSection, NotTheLastSectionAResourceSectionIsAddedAndThenRewrittenIn
     EXPECT_EQ(added.raw_pointer % 0x200, 0u);
     EXPECT_EQ(LoadU32(*once, image->SizeOfImageOffset()), AlignUp(added.virtual_address + added.virtual_size, 0x1000));
     EXPECT_EQ(ReadDataDirectory(*once, *image, kResourceDirectory).rva, added.virtual_address);
-    EXPECT_TRUE(std::equal(once->begin() + 0x400, once->begin() + static_cast<ptrdiff_t>(original.size()), original.begin() + 0x400))
+    EXPECT_TRUE(std::equal(once->begin() + 0x400, once->begin() + static_cast<ptrdiff_t>(original.size()),
+                           original.begin() + 0x400))
         << "every section that was there keeps its bytes";
     EXPECT_TRUE(SameEntries(Read(*once), entries));
 

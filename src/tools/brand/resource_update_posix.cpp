@@ -6,7 +6,8 @@
 
 namespace zev::brand {
 
-Result<Bytes> UpdateResources(Bytes image, const std::vector<ResourceEntry>& resources, const std::u16string& /*target*/) {
+Result<Bytes> UpdateResources(Bytes image, const std::vector<ResourceEntry>& resources,
+                              const std::u16string& /*target*/) {
   return ReplaceResourceSection(std::move(image), resources);
 }
 

@@ -20,12 +20,11 @@ struct ResourceUpdateTraits {
 };
 using ResourceUpdate = os::UniqueHandle<ResourceUpdateTraits>;
 
-const wchar_t* Name(const ResourceName& name) {
-  return name.IsNamed() ? os::W(name.text) : MAKEINTRESOURCEW(name.id);
-}
+const wchar_t* Name(const ResourceName& name) { return name.IsNamed() ? os::W(name.text) : MAKEINTRESOURCEW(name.id); }
 
 Failure UpdateFailure(const char16_t* step, const std::u16string& path) {
-  return Failure{std::u16string(step) + u" failed on " + path + u" (error " + ToDecimalUnsigned(::GetLastError()) + u")"};
+  return Failure{std::u16string(step) + u" failed on " + path + u" (error " + ToDecimalUnsigned(::GetLastError()) +
+                 u")"};
 }
 
 // Every resource is written anew into an emptied resource directory: Wine's

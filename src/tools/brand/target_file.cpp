@@ -19,7 +19,8 @@ Result<Bytes> ReadWholeFile(const std::u16string& path) {
 
 Status ReplaceWholeFile(const std::u16string& target, ByteView bytes) {
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (const uint32_t error = os::ReplaceFileContent(target, text)) return SystemFailure(u"cannot replace ", target, error);
+  if (const uint32_t error = os::ReplaceFileContent(target, text))
+    return SystemFailure(u"cannot replace ", target, error);
   return {};
 }
 

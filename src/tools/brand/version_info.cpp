@@ -45,7 +45,8 @@ class NodeReader {
     end = at + length;
     VersionNode node{.is_text = LoadU16(data_, at + 4) == 1};
     size_t cursor = at + kNodeHeader;
-    for (; cursor + 1 < end && LoadU16(data_, cursor) != 0; cursor += 2) node.key.push_back(static_cast<char16_t>(LoadU16(data_, cursor)));
+    for (; cursor + 1 < end && LoadU16(data_, cursor) != 0; cursor += 2)
+      node.key.push_back(static_cast<char16_t>(LoadU16(data_, cursor)));
     cursor = AlignUp(cursor + 2, 4);
     ReadValue(node, cursor, value_length, end);
     for (cursor = AlignUp(cursor + value_length * (node.is_text ? 2 : 1), 4); cursor + kNodeHeader <= end;) {
@@ -64,7 +65,8 @@ class NodeReader {
   void ReadValue(VersionNode& node, size_t at, size_t value_length, size_t end) const {
     const size_t wanted = value_length * (node.is_text ? 2 : 1);
     const size_t available = at < end ? std::min(wanted, end - at) : 0;
-    node.value.assign(data_.begin() + static_cast<ptrdiff_t>(at), data_.begin() + static_cast<ptrdiff_t>(at + available));
+    node.value.assign(data_.begin() + static_cast<ptrdiff_t>(at),
+                      data_.begin() + static_cast<ptrdiff_t>(at + available));
     if (node.is_text && !node.value.empty()) node.value = TextValue(TextOf(node.value));
   }
 
@@ -115,14 +117,17 @@ VersionNode& StringFileInfo(VersionNode& root) {
   } else {
     Bytes pair;
     AppendU16(pair, language), AppendU16(pair, code_page);
-    VersionNode added{.key = kVarFileInfo, .is_text = true, .children = {VersionNode{.key = u"Translation", .value = pair}}};
+    VersionNode added{
+        .key = kVarFileInfo, .is_text = true, .children = {VersionNode{.key = u"Translation", .value = pair}}};
     if (variables) {
       variables->children.push_back(added.children[0]);
     } else {
       root.children.push_back(added);
     }
   }
-  VersionNode strings{.key = kStringFileInfo, .is_text = true, .children = {VersionNode{.key = Hex4(language) + Hex4(code_page), .is_text = true}}};
+  VersionNode strings{.key = kStringFileInfo,
+                      .is_text = true,
+                      .children = {VersionNode{.key = Hex4(language) + Hex4(code_page), .is_text = true}}};
   root.children.insert(root.children.begin(), strings);
   return root.children.front();
 }
@@ -153,7 +158,8 @@ Result<VersionNode> ReadVersionInfo(ByteView data) {
   size_t end = 0;
   Result<VersionNode> root = NodeReader(data).Read(0, data.size(), 0, end);
   if (!root.Ok()) return root;
-  if (root->key != u"VS_VERSION_INFO" || root->value.size() != kFixedInfoSize || LoadU32(root->value, 0) != kFixedInfoSignature) {
+  if (root->key != u"VS_VERSION_INFO" || root->value.size() != kFixedInfoSize ||
+      LoadU32(root->value, 0) != kFixedInfoSignature) {
     return Damaged(u"no VS_VERSION_INFO with a fixed part");
   }
   return root;
@@ -168,7 +174,8 @@ Result<Bytes> WriteVersionInfo(const VersionNode& root) {
 void SetVersionString(VersionNode& root, std::u16string_view key, std::u16string_view text) {
   for (VersionNode& table : StringFileInfo(root).children) {
     VersionNode* entry = ChildNamed(table, key);
-    if (entry == nullptr) entry = &table.children.emplace_back(VersionNode{.key = std::u16string(key), .is_text = true});
+    if (entry == nullptr)
+      entry = &table.children.emplace_back(VersionNode{.key = std::u16string(key), .is_text = true});
     entry->value = TextValue(text);
   }
 }
@@ -191,7 +198,8 @@ void SetFixedVersion(VersionNode& root, FixedVersion which, const VersionNumber&
 VersionNumber GetFixedVersion(const VersionNode& root, FixedVersion which) {
   const size_t at = FixedOffset(which);
   const uint32_t high = LoadU32(root.value, at), low = LoadU32(root.value, at + 4);
-  return {static_cast<uint16_t>(high >> 16), static_cast<uint16_t>(high), static_cast<uint16_t>(low >> 16), static_cast<uint16_t>(low)};
+  return {static_cast<uint16_t>(high >> 16), static_cast<uint16_t>(high), static_cast<uint16_t>(low >> 16),
+          static_cast<uint16_t>(low)};
 }
 
 }  // namespace zev::brand

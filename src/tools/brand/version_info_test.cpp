@@ -17,10 +17,18 @@ TEST(VersionNumbers, OneToFourPartsOfSixteenBits) {
     std::optional<VersionNumber> number;
   };
   const Case cases[] = {
-      {u"1.2.3.4", VersionNumber{1, 2, 3, 4}}, {u"2", VersionNumber{2, 0, 0, 0}}, {u"0.65535", VersionNumber{0, 65535, 0, 0}},
-      {u"007.1", VersionNumber{7, 1, 0, 0}},  {u"", std::nullopt},                {u"1.", std::nullopt},
-      {u".1", std::nullopt},                  {u"1.2.3.4.5", std::nullopt},       {u"65536", std::nullopt},
-      {u"1.2a", std::nullopt},                {u" 1.2", std::nullopt},            {u"1,2", std::nullopt},
+      {u"1.2.3.4", VersionNumber{1, 2, 3, 4}},
+      {u"2", VersionNumber{2, 0, 0, 0}},
+      {u"0.65535", VersionNumber{0, 65535, 0, 0}},
+      {u"007.1", VersionNumber{7, 1, 0, 0}},
+      {u"", std::nullopt},
+      {u"1.", std::nullopt},
+      {u".1", std::nullopt},
+      {u"1.2.3.4.5", std::nullopt},
+      {u"65536", std::nullopt},
+      {u"1.2a", std::nullopt},
+      {u" 1.2", std::nullopt},
+      {u"1,2", std::nullopt},
       {u"000001", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseVersionNumber(c.text), c.number) << U8(c.text);
@@ -31,8 +39,10 @@ TEST(VersionNumbers, OneToFourPartsOfSixteenBits) {
 TEST(VersionInfo, WritesTheBlockLayoutOfTheFormat) {
   VersionNode root{.key = u"VS_VERSION_INFO", .value = Bytes(52, 0)};
   StoreU32(root.value, 0, 0xFEEF04BD);
-  root.children = {VersionNode{.key = u"StringFileInfo", .is_text = true,
-                               .children = {VersionNode{.key = u"040904b0", .is_text = true, .children = {TextNode(u"A", u"xy")}}}}};
+  root.children = {
+      VersionNode{.key = u"StringFileInfo",
+                  .is_text = true,
+                  .children = {VersionNode{.key = u"040904b0", .is_text = true, .children = {TextNode(u"A", u"xy")}}}}};
   const Result<Bytes> data = WriteVersionInfo(root);
   ASSERT_TRUE(data.Ok());
   // The root: 6 + 32 (key) + 2 (padding) + 52 (fixed part) = 92 bytes before its child.
@@ -80,15 +90,20 @@ TEST(VersionInfo, EveryStringTableGetsTheText) {
   root->children[0].children.push_back(german);
   SetVersionString(*root, u"ProductName", u"App");
   for (const VersionNode& table : root->children[0].children) {
-    VersionNode only{.key = root->key, .value = root->value, .children = {VersionNode{.key = u"StringFileInfo", .is_text = true, .children = {table}}}};
+    VersionNode only{.key = root->key,
+                     .value = root->value,
+                     .children = {VersionNode{.key = u"StringFileInfo", .is_text = true, .children = {table}}}};
     EXPECT_EQ(VersionString(only, u"ProductName"), u"App") << U8(table.key);
   }
 }
 
 TEST(VersionInfo, WithoutStringTablesOneIsMadeForItsTranslation) {
-  VersionNode root{.key = u"VS_VERSION_INFO", .value = Bytes(52, 0),
-                   .children = {VersionNode{.key = u"VarFileInfo", .is_text = true,
-                                            .children = {VersionNode{.key = u"Translation", .value = Bytes{0x07, 0x04, 0xE4, 0x04}}}}}};
+  VersionNode root{.key = u"VS_VERSION_INFO",
+                   .value = Bytes(52, 0),
+                   .children = {VersionNode{
+                       .key = u"VarFileInfo",
+                       .is_text = true,
+                       .children = {VersionNode{.key = u"Translation", .value = Bytes{0x07, 0x04, 0xE4, 0x04}}}}}};
   SetVersionString(root, u"ProductName", u"App");
   ASSERT_EQ(root.children.size(), 2u);
   EXPECT_EQ(root.children[0].key, u"StringFileInfo");
@@ -96,14 +111,20 @@ TEST(VersionInfo, WithoutStringTablesOneIsMadeForItsTranslation) {
   VersionNode bare{.key = u"VS_VERSION_INFO", .value = Bytes(52, 0)};
   SetVersionString(bare, u"ProductName", u"App");
   EXPECT_EQ(bare.children.at(0).children.at(0).key, u"040904b0");
-  EXPECT_EQ(bare.children.at(1).children.at(0).value, (Bytes{0x09, 0x04, 0xB0, 0x04})) << "and the translation is added";
+  EXPECT_EQ(bare.children.at(1).children.at(0).value, (Bytes{0x09, 0x04, 0xB0, 0x04}))
+      << "and the translation is added";
 }
 
 // Some compilers give a text's length in bytes: the text still ends at its first 0.
 TEST(VersionInfo, ReadsTextLengthsCountedInBytes) {
   Bytes data = SampleVersionInfo();
-  const Bytes key = [] { Bytes b; for (char16_t u : std::u16string_view(u"ProductName")) AppendU16(b, u); return b; }();
-  const size_t at = static_cast<size_t>(std::search(data.begin(), data.end(), key.begin(), key.end()) - data.begin()) - 6;
+  const Bytes key = [] {
+    Bytes b;
+    for (char16_t u : std::u16string_view(u"ProductName")) AppendU16(b, u);
+    return b;
+  }();
+  const size_t at =
+      static_cast<size_t>(std::search(data.begin(), data.end(), key.begin(), key.end()) - data.begin()) - 6;
   StoreU16(data, at + 2, static_cast<uint16_t>(LoadU16(data, at + 2) * 2));
   Result<VersionNode> root = ReadVersionInfo(data);
   ASSERT_TRUE(root.Ok()) << U8(root.Error());
@@ -119,7 +140,8 @@ TEST(VersionInfo, RefusesDamagedData) {
   StoreU16(child_too_long, 92, static_cast<uint16_t>(good.size()));
   Bytes no_signature = good;
   StoreU32(no_signature, 40, 0);
-  const Bytes cases[] = {Bytes{}, Bytes(4, 0), longer, child_too_long, no_signature, Bytes(good.begin(), good.begin() + 60)};
+  const Bytes cases[] = {Bytes{},        Bytes(4, 0),  longer,
+                         child_too_long, no_signature, Bytes(good.begin(), good.begin() + 60)};
   for (const Bytes& data : cases) {
     EXPECT_FALSE(ReadVersionInfo(data).Ok()) << data.size();
   }

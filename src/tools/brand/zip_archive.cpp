@@ -32,7 +32,8 @@ Result<Directory> ReadZip64Directory(ByteView bytes, size_t end, ZipLayout& layo
   // The zip64 end record stands right before its locator; its size field says how long.
   for (size_t at = locator >= kZip64RecordMinimum ? locator - kZip64RecordMinimum + 1 : 0; at-- > 0;) {
     if (LoadU32(bytes, at) != kZip64EndRecord || at + 12 + LoadU64(bytes, at + 4) != locator) continue;
-    const Directory directory{.stored = LoadU64(bytes, at + 48), .size = LoadU64(bytes, at + 40), .entries = LoadU64(bytes, at + 32)};
+    const Directory directory{
+        .stored = LoadU64(bytes, at + 48), .size = LoadU64(bytes, at + 40), .entries = LoadU64(bytes, at + 32)};
     if (directory.size > at) return NotAZip(u"its zip64 central directory lies before the start");
     if (directory.stored >= kOffsetLimit || LoadU64(bytes, locator + 8) >= kOffsetLimit) {
       return NotAZip(u"its zip64 offsets lie beyond any file");
@@ -57,8 +58,10 @@ Result<Directory> ReadDirectory(ByteView bytes, size_t end, ZipLayout& layout) {
     if (LoadU32(bytes, end + 16) != kMarker32) layout.offsets.push_back({end + 16, false});
     return ReadZip64Directory(bytes, end, layout);
   }
-  const Directory directory{.stored = LoadU32(bytes, end + 16), .size = LoadU32(bytes, end + 12), .entries = LoadU16(bytes, end + 10)};
-  if (directory.stored == kMarker32 || directory.entries == kMarker16) return NotAZip(u"its zip64 end record is missing");
+  const Directory directory{
+      .stored = LoadU32(bytes, end + 16), .size = LoadU32(bytes, end + 12), .entries = LoadU16(bytes, end + 10)};
+  if (directory.stored == kMarker32 || directory.entries == kMarker16)
+    return NotAZip(u"its zip64 end record is missing");
   if (directory.size > end) return NotAZip(u"its central directory lies before the start");
   layout.offsets.push_back({end + 16, false});
   Directory found = directory;
@@ -72,7 +75,8 @@ std::optional<ZipOffsetField> LocalOffsetField(ByteView bytes, size_t entry) {
   if (LoadU32(bytes, entry + 42) != kMarker32) return ZipOffsetField{entry + 42, false};
   const size_t name_length = LoadU16(bytes, entry + 28), extra_length = LoadU16(bytes, entry + 30);
   size_t skip = (LoadU32(bytes, entry + 24) == kMarker32 ? 8 : 0) + (LoadU32(bytes, entry + 20) == kMarker32 ? 8 : 0);
-  for (size_t at = entry + kCentralHeaderSize + name_length; at + 4 <= entry + kCentralHeaderSize + name_length + extra_length;) {
+  for (size_t at = entry + kCentralHeaderSize + name_length;
+       at + 4 <= entry + kCentralHeaderSize + name_length + extra_length;) {
     const size_t size = LoadU16(bytes, at + 2);
     if (LoadU16(bytes, at) == 0x0001 && skip + 8 <= size) return ZipOffsetField{at + 4 + skip, true};
     at += 4 + size;
@@ -87,7 +91,8 @@ Result<size_t> CheckEntry(ByteView bytes, size_t entry, size_t directory_end, Zi
   }
   const size_t name_length = LoadU16(bytes, entry + 28);
   const size_t length = kCentralHeaderSize + name_length + LoadU16(bytes, entry + 30) + LoadU16(bytes, entry + 32);
-  const std::optional<ZipOffsetField> field = length <= directory_end - entry ? LocalOffsetField(bytes, entry) : std::nullopt;
+  const std::optional<ZipOffsetField> field =
+      length <= directory_end - entry ? LocalOffsetField(bytes, entry) : std::nullopt;
   if (!field) return NotAZip(u"a central directory entry is damaged");
   const uint64_t stored = field->wide ? LoadU64(bytes, field->at) : LoadU32(bytes, field->at);
   if (stored >= kOffsetLimit) return NotAZip(u"an entry's local header offset lies beyond any file");
@@ -128,7 +133,8 @@ Result<Bytes> PlaceZip(ByteView bytes, const ZipLayout& layout, uint64_t positio
   const int64_t delta = static_cast<int64_t>(position) + layout.origin;
   Bytes placed(bytes.begin(), bytes.end());
   for (const ZipOffsetField& field : layout.offsets) {
-    const uint64_t moved = (field.wide ? LoadU64(placed, field.at) : LoadU32(placed, field.at)) + static_cast<uint64_t>(delta);
+    const uint64_t moved =
+        (field.wide ? LoadU64(placed, field.at) : LoadU32(placed, field.at)) + static_cast<uint64_t>(delta);
     if (field.wide) {
       StoreU64(placed, field.at, moved);
     } else if (moved >= kMarker32) {

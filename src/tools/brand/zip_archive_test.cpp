@@ -97,7 +97,10 @@ TEST(ZipArchive, RefusesWhatIsNoZipArchive) {
   const std::string good = test::EncodeZip(kFiles);
   const size_t directory = good.find("PK\x01\x02");
   const size_t end = good.find("PK\x05\x06");
-  auto with = [&](size_t at, const std::string& bytes) { std::string changed = good; return changed.replace(at, bytes.size(), bytes); };
+  auto with = [&](size_t at, const std::string& bytes) {
+    std::string changed = good;
+    return changed.replace(at, bytes.size(), bytes);
+  };
   struct Case {
     std::string bytes;
     const char* reason = "";
@@ -112,7 +115,8 @@ TEST(ZipArchive, RefusesWhatIsNoZipArchive) {
       {.bytes = with(end + 10, std::string("\x02\x00", 2)), .reason = "more or fewer entries"},
       {.bytes = with(end + 12, std::string("\xFF\xFF\x00\x00", 4)), .reason = "before the start"},
       {.bytes = good.substr(end), .reason = "before the start"},
-      {.bytes = with(end + 16, std::string(1, static_cast<char>(good[end + 16] + 1))), .reason = "local header is not where"},
+      {.bytes = with(end + 16, std::string(1, static_cast<char>(good[end + 16] + 1))),
+       .reason = "local header is not where"},
       // 16 bytes before the archive, and an entry whose zip64 offset, 2^63 - 8, overflowed
       // once added to them.
       {.bytes = std::string(16, 'J') + ZipWithZip64Offset((uint64_t{1} << 63) - 8), .reason = "beyond any file"},

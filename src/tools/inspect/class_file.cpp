@@ -152,7 +152,9 @@ struct ConstantPool {
   std::vector<std::string_view> texts;
   std::vector<uint32_t> class_names;
   std::string_view Text(uint32_t index) const { return index < texts.size() ? texts[index] : std::string_view(); }
-  std::string_view ClassName(uint32_t index) const { return index < class_names.size() ? Text(class_names[index]) : ""; }
+  std::string_view ClassName(uint32_t index) const {
+    return index < class_names.size() ? Text(class_names[index]) : "";
+  }
 };
 
 bool ReadConstantPool(Bytes& bytes, ConstantPool& pool) {
@@ -161,12 +163,26 @@ bool ReadConstantPool(Bytes& bytes, ConstantPool& pool) {
   pool.class_names.assign(pool_size, 0);
   for (uint32_t i = 1; i < pool_size && !bytes.Failed(); ++i) {
     switch (bytes.Big(1)) {
-      case 1: pool.texts[i] = bytes.Next(bytes.Big(2)); break;         // Utf8
-      case 7: pool.class_names[i] = bytes.Big(2); break;                // Class
-      case 5: case 6: bytes.Next(8); ++i; break;                        // Long, Double: two slots
-      case 8: case 16: case 19: case 20: bytes.Next(2); break;          // String, MethodType, Module, Package
-      case 15: bytes.Next(3); break;                                    // MethodHandle
-      case 3: case 4: case 9: case 10: case 11: case 12: case 17: case 18: bytes.Next(4); break;
+      case 1: pool.texts[i] = bytes.Next(bytes.Big(2)); break;  // Utf8
+      case 7: pool.class_names[i] = bytes.Big(2); break;        // Class
+      case 5:
+      case 6:
+        bytes.Next(8);
+        ++i;
+        break;  // Long, Double: two slots
+      case 8:
+      case 16:
+      case 19:
+      case 20: bytes.Next(2); break;  // String, MethodType, Module, Package
+      case 15: bytes.Next(3); break;  // MethodHandle
+      case 3:
+      case 4:
+      case 9:
+      case 10:
+      case 11:
+      case 12:
+      case 17:
+      case 18: bytes.Next(4); break;
       default: return false;
     }
   }

@@ -116,7 +116,9 @@ void CheckSection(const std::u16string& ini_path, const std::u16string& section,
   NamesSeen seen;
   for (const std::u16string& key : os::GetProfileKeyNames(section, ini_path)) {
     if (!seen.FirstTime(key)) {
-      findings.push_back({.kind = IniFinding::Kind::kRepeated, .section = section, .key = key,
+      findings.push_back({.kind = IniFinding::Kind::kRepeated,
+                          .section = section,
+                          .key = key,
                           .text = u"\"" + key + u"\" appears again in [" + section + u"]: only the first counts"});
       continue;
     }
@@ -135,7 +137,8 @@ std::u16string ExactWordText(std::u16string_view value, std::u16string_view word
     return u"\"" + std::u16string(value) + u"\" " + std::u16string(effect) + u": only \"" + std::u16string(word) +
            u"\", written exactly so, counts";
   }
-  return u"\"" + std::u16string(value) + u"\" " + std::u16string(effect) + u": only \"" + std::u16string(word) + u"\" counts";
+  return u"\"" + std::u16string(value) + u"\" " + std::u16string(effect) + u": only \"" + std::u16string(word) +
+         u"\" counts";
 }
 
 // Values compared exactly with one word.
@@ -179,20 +182,25 @@ std::u16string ValueProblem(std::u16string_view key, std::u16string_view value) 
     return u"\"" + std::u16string(value) + u"\" leaves it off: only \"Yes\" (in any case) turns it on";
   }
   if (key == kKeySearchOtherRuntimes && !IsNo(value)) {
-    return u"\"" + std::u16string(value) + u"\" leaves the search for other runtimes on: only \"No\" (in any case) "
+    return u"\"" + std::u16string(value) +
+           u"\" leaves the search for other runtimes on: only \"No\" (in any case) "
            u"turns it off";
   }
   if (key == kKeyClassDataSharing && !EqualsIgnoringCase(value, u"auto")) {
-    return u"\"" + std::u16string(value) + u"\" leaves class-data sharing alone: only \"auto\" (in any case) turns it on";
+    return u"\"" + std::u16string(value) +
+           u"\" leaves class-data sharing alone: only \"auto\" (in any case) turns it on";
   }
   if (key == kKeyAppUserModelId) {
     const std::u16string fault = AppUserModelIdFault(value);
-    if (!fault.empty()) return u"\"" + std::u16string(value) + u"\" is ignored, the taskbar identity stays the executable's: " + fault;
+    if (!fault.empty())
+      return u"\"" + std::u16string(value) + u"\" is ignored, the taskbar identity stays the executable's: " + fault;
   }
   if (key == kKeyMinimumVersion || key == kKeyMaximumVersion) return CheckVersion(value, key == kKeyMaximumVersion);
   if (key == kKeyDownloadUrl && !IsWebAddress(value)) {
-    return u"\"" + std::u16string(value) + u"\" is not an http:// or https:// address: it is ignored, and the "
-           u"JRE-not-found dialog links to " + std::u16string(kJavaDownloadPage);
+    return u"\"" + std::u16string(value) +
+           u"\" is not an http:// or https:// address: it is ignored, and the "
+           u"JRE-not-found dialog links to " +
+           std::u16string(kJavaDownloadPage);
   }
   if (const std::optional<std::u16string> problem = RuntimeArchiveKeyProblem(key, value)) {
     return u"\"" + std::u16string(value) + u"\" " + *problem + u": the runtime archive keys are ignored";
@@ -238,7 +246,8 @@ std::u16string ClosestName(std::u16string_view name, const std::vector<std::u16s
   size_t best_distance = SIZE_MAX;
   for (std::u16string_view candidate : candidates) {
     // The distance is at least the difference in length: such a candidate cannot be closer.
-    const size_t apart = name.size() > candidate.size() ? name.size() - candidate.size() : candidate.size() - name.size();
+    const size_t apart =
+        name.size() > candidate.size() ? name.size() - candidate.size() : candidate.size() - name.size();
     if (apart >= best_distance) continue;
     const size_t distance = EditDistance(name, candidate, best_distance);
     if (distance < best_distance) {
@@ -256,7 +265,10 @@ std::vector<IniFinding> CheckValue(std::u16string_view section, std::u16string_v
   if (value.empty()) return {};
   const std::u16string problem = ValueProblem(key, value);
   if (problem.empty()) return {};
-  return {{.kind = IniFinding::Kind::kValue, .section = std::u16string(section), .key = std::u16string(key), .text = problem}};
+  return {{.kind = IniFinding::Kind::kValue,
+           .section = std::u16string(section),
+           .key = std::u16string(key),
+           .text = problem}};
 }
 
 std::vector<IniFinding> CheckIniFile(const std::u16string& ini_path) {

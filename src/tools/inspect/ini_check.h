@@ -11,18 +11,30 @@ namespace zev::inspect {
 
 struct IniFinding {
   enum class Kind {
-    kUnknownSection, kUnknownKey, kWrongSection, kRepeated, kValue,
+    kUnknownSection,
+    kUnknownKey,
+    kWrongSection,
+    kRepeated,
+    kValue,
     // What the start itself runs into:
-    kIniName, kFileNotRead, kVersionLimits, kRuntimeVersion, kClassPathEntry, kLibraryFolder, kSplashImage,
+    kIniName,
+    kFileNotRead,
+    kVersionLimits,
+    kRuntimeVersion,
+    kClassPathEntry,
+    kLibraryFolder,
+    kSplashImage,
     // Advice: what the launcher never looks at itself (class files, the file's encoding, what
     // a service lacks under the service control manager).
-    kSingleInstance, kEncoding, kService,
+    kSingleInstance,
+    kEncoding,
+    kService,
   };
   Kind kind = Kind::kUnknownKey;
-  std::u16string section{};   // as written in the file
-  std::u16string key{};       // as written; empty for a section finding
+  std::u16string section{};     // as written in the file
+  std::u16string key{};         // as written; empty for a section finding
   std::u16string suggestion{};  // the known name it is closest to; may be empty
-  std::u16string text{};      // what is wrong, in a sentence
+  std::u16string text{};        // what is wrong, in a sentence
 
   // Found by the inspector in files the launcher does not read as such; the launcher acts on
   // none of it.
@@ -31,7 +43,6 @@ struct IniFinding {
 
 // The findings of the INI file at `ini_path`, in file order: names first, then values.
 std::vector<IniFinding> CheckIniFile(const std::u16string& ini_path);
-
 
 // The findings for one value of a known key; none when the launcher reads it as meant.
 std::vector<IniFinding> CheckValue(std::u16string_view section, std::u16string_view key, std::u16string_view value);

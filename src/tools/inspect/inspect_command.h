@@ -6,9 +6,9 @@
 
 namespace zev::inspect {
 
-inline constexpr int kGoesAhead = 0;     // a launch, a hand-over or a forwarded request
-inline constexpr int kWouldFail = 1;     // a failure or the JRE-not-found dialog
-inline constexpr int kWrongUsage = 2;    // the command line, or a LAUNCHER that is no file
+inline constexpr int kGoesAhead = 0;   // a launch, a hand-over or a forwarded request
+inline constexpr int kWouldFail = 1;   // a failure or the JRE-not-found dialog
+inline constexpr int kWrongUsage = 2;  // the command line, or a LAUNCHER that is no file
 
 // Runs the command with the words after the program name; the report goes to standard
 // output, usage errors to standard error. Returns the exit status.

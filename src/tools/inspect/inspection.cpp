@@ -16,9 +16,9 @@
 #include "os/environment.h"
 #include "os/files/file_system.h"
 #include "os/files/folders.h"
+#include "os/files/profile.h"
 #include "os/local_time.h"
 #include "os/module.h"
-#include "os/files/profile.h"
 #include "os/text.h"
 #include "runtime/discovery.h"
 #include "runtime/jre_not_found_dialog.h"
@@ -28,8 +28,8 @@
 #include "tools/inspect/ini_encoding.h"
 #include "util/command_quoting.h"
 #include "util/path.h"
-#include "util/strings.h"
 #include "util/split_string.h"
+#include "util/strings.h"
 #include "util/tokenizer.h"
 #include "util/utf.h"
 
@@ -76,15 +76,16 @@ class SearchCollector : public DiscoveryObserver {
     lines_.push_back({.source = StepSource(note.step, note.source), .reason = std::move(reason)});
   }
   void OnCandidate(const CandidateNote& note) override {
-    lines_.push_back({.source = StepSource(note.step, note.source),
-                      .candidate = true,
-                      .folder = note.folder.empty() ? note.named : note.folder,
-                      .version = note.version,
-                      .kind = note.has_kind ? std::u16string(KindText(note.kind)) : u"",
-                      .vendor = note.has_kind ? std::u16string(VendorText(note.vendor)) : u"",
-                      .library = note.library,
-                      .taken = IsTaken(note.verdict),
-                      .reason = std::u16string(VerdictText(note.verdict)) + (note.detail.empty() ? u"" : u" " + note.detail)});
+    lines_.push_back(
+        {.source = StepSource(note.step, note.source),
+         .candidate = true,
+         .folder = note.folder.empty() ? note.named : note.folder,
+         .version = note.version,
+         .kind = note.has_kind ? std::u16string(KindText(note.kind)) : u"",
+         .vendor = note.has_kind ? std::u16string(VendorText(note.vendor)) : u"",
+         .library = note.library,
+         .taken = IsTaken(note.verdict),
+         .reason = std::u16string(VerdictText(note.verdict)) + (note.detail.empty() ? u"" : u" " + note.detail)});
   }
   void OnOutcome(const OutcomeNote&) override {}
 
@@ -99,7 +100,8 @@ class SearchCollector : public DiscoveryObserver {
 
 // The arguments as the launcher would have them: Windows hands it a command line, which its
 // own tokenizer splits; Linux hands it the words themselves.
-std::vector<std::u16string> LauncherArguments(const std::u16string& launcher, const std::vector<std::u16string>& words) {
+std::vector<std::u16string> LauncherArguments(const std::u16string& launcher,
+                                              const std::vector<std::u16string>& words) {
   if (kNativePathStyle == PathStyle::kPosix) return words;
   std::vector<std::u16string> line{launcher};
   line.insert(line.end(), words.begin(), words.end());
@@ -122,7 +124,8 @@ std::u16string SingleInstanceText(const StartPlan& plan) {
 
 std::u16string SplashText(const SplashPlan& plan) {
   switch (plan.kind) {
-    case SplashPlan::Kind::kNone: return plan.image.empty() ? u"none configured" : u"none (the runtime has no splash library)";
+    case SplashPlan::Kind::kNone:
+      return plan.image.empty() ? u"none configured" : u"none (the runtime has no splash library)";
     case SplashPlan::Kind::kNative:
       return u"the runtime's splash library " + plan.native_library + u" showing " + plan.image +
              (plan.own_window_fallback ? u" (the launcher's own window if the library lacks an entry)" : u"");
@@ -155,7 +158,8 @@ std::vector<std::u16string> JavaOptionWords(const Inspection& inspection, const 
   constexpr std::u16string_view kModulePath = u"--module-path=";
   std::vector<std::u16string> words;
   for (const std::u16string& option : inspection.jvm_options) {
-    if (option == added_command || (target.form == MainForm::kModule && StartsWith(option, u"-Djdk.module.main="))) continue;
+    if (option == added_command || (target.form == MainForm::kModule && StartsWith(option, u"-Djdk.module.main=")))
+      continue;
     if (StartsWith(option, kClassPath)) {
       if (target.form == MainForm::kJar) continue;
       words.push_back(u"-cp");
@@ -199,7 +203,8 @@ JavaCommand JavaCommandFor(const Inspection& inspection, const std::u16string& j
                          {search_variable, os::GetEnvironmentVariable(search_variable).value_or(u"")}};
   command.words.push_back(runtime.home + SeparatorOf(kNativePathStyle) + u"bin" + SeparatorOf(kNativePathStyle) +
                           (kNativePathStyle == PathStyle::kWindows ? u"java.exe" : u"java"));
-  for (std::u16string& word : JavaOptionWords(inspection, target, added_command)) command.words.push_back(std::move(word));
+  for (std::u16string& word : JavaOptionWords(inspection, target, added_command))
+    command.words.push_back(std::move(word));
   for (std::u16string& word : JavaProgramWords(target)) command.words.push_back(std::move(word));
   command.words.insert(command.words.end(), inspection.java_arguments.begin(), inspection.java_arguments.end());
   return command;
@@ -215,15 +220,18 @@ InspectedProgram ProgramOf(const LaunchTarget& target, const LauncherSettings& s
     program.notes.push_back(u"Main Class is not used: Main Module names the program");
   }
   if (target.form == MainForm::kClass && !target.main_jar.empty()) {
-    program.notes.push_back(u"the main jar leads the class path; its manifest is not applied (Main Class is set), as "
-                            u"with java -cp");
+    program.notes.push_back(
+        u"the main jar leads the class path; its manifest is not applied (Main Class is set), as "
+        u"with java -cp");
   }
   if (target.form == MainForm::kJar) {
-    program.notes.push_back(u"the runtime applies the jar's manifest as for java -jar: Main-Class, "
-                            u"Launcher-Agent-Class, Add-Opens, Add-Exports, Enable-Native-Access");
+    program.notes.push_back(
+        u"the runtime applies the jar's manifest as for java -jar: Main-Class, "
+        u"Launcher-Agent-Class, Add-Opens, Add-Exports, Enable-Native-Access");
     if (class_path_beside_jar) {
-      program.notes.push_back(u"the class path holds more than the jar; java -jar takes the jar alone, so the java "
-                              u"command below leaves the rest out");
+      program.notes.push_back(
+          u"the class path holds more than the jar; java -jar takes the jar alone, so the java "
+          u"command below leaves the rest out");
     }
   }
   return program;
@@ -240,9 +248,10 @@ std::u16string ReadOptions(Inspection& inspection, const StartPlan& plan) {
 }
 
 bool ClassPathBesideJar(const Inspection& inspection, const LaunchTarget& target) {
-  return std::any_of(inspection.jvm_options.begin(), inspection.jvm_options.end(), [&target](const std::u16string& option) {
-    return StartsWith(option, u"-Djava.class.path=") && option != u"-Djava.class.path=" + target.main_jar;
-  });
+  return std::any_of(
+      inspection.jvm_options.begin(), inspection.jvm_options.end(), [&target](const std::u16string& option) {
+        return StartsWith(option, u"-Djava.class.path=") && option != u"-Djava.class.path=" + target.main_jar;
+      });
 }
 
 void AddNotChecked(Inspection& inspection) {
@@ -260,12 +269,14 @@ void AddNotChecked(Inspection& inspection) {
     inspection.not_checked.push_back(u"whether the runtime's splash library has every entry it needs");
   }
   if (inspection.program.form == u"jar" && !inspection.program.manifest_read) {
-    inspection.not_checked.push_back(u"the attributes of the main jar's manifest, which the inspector could not read: "
-                                     u"the runtime finds Main-Class there and applies what the manifest grants");
+    inspection.not_checked.push_back(
+        u"the attributes of the main jar's manifest, which the inspector could not read: "
+        u"the runtime finds Main-Class there and applies what the manifest grants");
   }
   if (inspection.program.form == u"module") {
-    inspection.not_checked.push_back(u"whether the module path holds the main module and what it requires, and "
-                                     u"its descriptor's main class (the runtime resolves modules as it starts)");
+    inspection.not_checked.push_back(
+        u"whether the module path holds the main module and what it requires, and "
+        u"its descriptor's main class (the runtime resolves modules as it starts)");
   }
 }
 
@@ -289,7 +300,9 @@ void CheckValues(Inspection& inspection) {
       inspection.findings.push_back(std::move(finding));
     }
     if (setting.key == kKeyPairProduct && PairProductNamesThisLauncher(setting.value, inspection.context.module_path)) {
-      inspection.findings.push_back({.kind = IniFinding::Kind::kValue, .section = setting.section, .key = setting.key,
+      inspection.findings.push_back({.kind = IniFinding::Kind::kValue,
+                                     .section = setting.section,
+                                     .key = setting.key,
                                      .text = u"names this launcher itself; the launcher takes it as no Pair Product"});
     }
   }
@@ -305,7 +318,7 @@ struct LookOnlyParts {
 };
 
 IniFinding StartProblem(IniFinding::Kind kind, std::u16string_view section, std::u16string_view key,
-                       std::u16string text) {
+                        std::u16string text) {
   return {.kind = kind, .section = std::u16string(section), .key = std::u16string(key), .text = std::move(text)};
 }
 
@@ -314,11 +327,12 @@ std::vector<IniFinding> StartProblems(const StartPlan& plan) {
   using Kind = IniFinding::Kind;
   std::vector<IniFinding> problems;
   if (!plan.ini_in_other_case.empty()) {
-    problems.push_back(StartProblem(Kind::kIniName, u"", u"",
-                                    u"no INI file " + plan.context.ini_path.value_or(u"") + u", but " +
-                                        plan.ini_in_other_case + u" differs from that name only in letter case, "
-                                        u"which counts here: rename it to " +
-                                        std::u16string(FileNameOf(plan.context.ini_path.value_or(u""), kNativePathStyle))));
+    problems.push_back(
+        StartProblem(Kind::kIniName, u"", u"",
+                     u"no INI file " + plan.context.ini_path.value_or(u"") + u", but " + plan.ini_in_other_case +
+                         u" differs from that name only in letter case, "
+                         u"which counts here: rename it to " +
+                         std::u16string(FileNameOf(plan.context.ini_path.value_or(u""), kNativePathStyle))));
   }
   if (plan.ini_refusal != os::ProfileRefusal::kNone) {
     problems.push_back(StartProblem(Kind::kFileNotRead, u"", u"",
@@ -337,11 +351,13 @@ std::vector<IniFinding> StartProblems(const StartPlan& plan) {
                                     remembered ? kKeyJrePath : u"", DescribeRuntimeOutsideLimits(plan)));
   }
   for (const ClassPathMiss& miss : plan.launch.class_path_misses) {
-    problems.push_back(StartProblem(Kind::kClassPathEntry, kSectionClassPath, kKeyClassPath, DescribeClassPathMiss(miss)));
+    problems.push_back(
+        StartProblem(Kind::kClassPathEntry, kSectionClassPath, kKeyClassPath, DescribeClassPathMiss(miss)));
   }
   for (const MissingFolder& folder : plan.missing_library_folders) {
-    problems.push_back(StartProblem(Kind::kLibraryFolder, kSectionRuntime, kKeyLibraryPath,
-                                    u"the folder \"" + folder.written + u"\" does not exist (" + folder.expanded + u")"));
+    problems.push_back(
+        StartProblem(Kind::kLibraryFolder, kSectionRuntime, kKeyLibraryPath,
+                     u"the folder \"" + folder.written + u"\" does not exist (" + folder.expanded + u")"));
   }
   if (!plan.splash.image.empty() && !plan.splash_image_found && !plan.splash_suppressed) {
     problems.push_back(StartProblem(Kind::kSplashImage, kSectionDisplay, kKeySplashImage,
@@ -371,7 +387,8 @@ std::u16string MainClassOfFiles(const StartPlan& plan) {
 // folders hold modular jars.
 std::u16string ClassFileSearchPath(const StartPlan& plan) {
   std::u16string search = plan.launch.class_path;
-  const std::u16string module_path = ExpandPathList(ReadModulePathSetting(*plan.context.ini_path), plan.context.module_path);
+  const std::u16string module_path =
+      ExpandPathList(ReadModulePathSetting(*plan.context.ini_path), plan.context.module_path);
   const std::u16string separator(1, ListSeparatorOf(kNativePathStyle));
   for (const std::u16string& entry : SplitString(module_path, separator)) {
     search += entry + separator;
@@ -394,14 +411,15 @@ std::u16string MainMethodOfFiles(std::u16string_view search_path, const std::u16
       const std::optional<std::string> bytes = FindClassFile(search_path, name);
       const std::optional<DeclaredMains> declared = bytes ? ReadDeclaredMains(*bytes) : std::nullopt;
       if (!declared) return {};
-      const auto found = std::find_if(declared->mains.begin(), declared->mains.end(),
-                                      [signature](const DeclaredMains::Main& main) { return main.descriptor == signature; });
+      const auto found =
+          std::find_if(declared->mains.begin(), declared->mains.end(),
+                       [signature](const DeclaredMains::Main& main) { return main.descriptor == signature; });
       if (found != declared->mains.end()) {
         const bool is_static = (found->access & 0x0008) != 0;
         const bool usable = flexible ? (found->access & 0x0002) == 0 : is_static && (found->access & 0x0001) != 0;
         if (!usable) break;
-        return std::u16string(is_static ? u"static " : u"instance ") + (signature[1] == ')' ? u"main()" : u"main(String[])") +
-               u" of " + ReplaceAll(name, u'/', u'.');
+        return std::u16string(is_static ? u"static " : u"instance ") +
+               (signature[1] == ')' ? u"main()" : u"main(String[])") + u" of " + ReplaceAll(name, u'/', u'.');
       }
       name = Utf8ToUtf16(declared->super_class);
     }
@@ -420,7 +438,8 @@ void ReadProgramFiles(Inspection& inspection) {
     const std::optional<ManifestEntries> manifest = ManifestAttributes(plan.target.main_jar);
     program.manifest_read = manifest.has_value();
     for (const auto& [name, value] : manifest.value_or(ManifestEntries{})) {
-      for (const char* applied : {"Main-Class", "Launcher-Agent-Class", "Add-Opens", "Add-Exports", "Enable-Native-Access"}) {
+      for (const char* applied :
+           {"Main-Class", "Launcher-Agent-Class", "Add-Opens", "Add-Exports", "Enable-Native-Access"}) {
         if (name == applied) program.manifest.push_back(Utf8ToUtf16(name + ": " + value));
       }
     }
@@ -509,17 +528,20 @@ void FlagWhatAServiceLacks(Inspection& inspection) {
   };
   const LauncherSettings& settings = inspection.plan.settings;
   if (!settings.override_working_dir) {
-    flag(kKeyOverrideWorkingDir, u"a service starts in the system folder: without Yes here, relative paths (the "
-                                 u"output files, what the program opens) are taken from there");
+    flag(kKeyOverrideWorkingDir,
+         u"a service starts in the system folder: without Yes here, relative paths (the "
+         u"output files, what the program opens) are taken from there");
   }
   const OutputSettings output = ReadOutputSettings(*inspection.context.ini_path);
   if (output.output_file.empty()) {
-    flag(kKeyOutputFile, u"a service has no console: without an output file, what the program writes to "
-                         u"System.out is lost");
+    flag(kKeyOutputFile,
+         u"a service has no console: without an output file, what the program writes to "
+         u"System.out is lost");
   }
   if (output.error_file.empty()) {
-    flag(kKeyErrorFile, u"a service has no console: without an error file, what the program writes to System.err "
-                        u"(the runtime's own reports among it) is lost");
+    flag(kKeyErrorFile,
+         u"a service has no console: without an error file, what the program writes to System.err "
+         u"(the runtime's own reports among it) is lost");
   }
 }
 
@@ -607,7 +629,8 @@ std::u16string LauncherKindText(MessageSink sink) {
     case MessageSink::kMessageBoxes: return u"the GUI launcher: messages in message boxes, the dialogs shown";
     case MessageSink::kConsole:
       return u"the console launcher: messages on standard error, the JRE-not-found and exception dialogs not shown";
-    case MessageSink::kEventLog: return u"a service under the service control manager: messages in the event log, no dialogs";
+    case MessageSink::kEventLog:
+      return u"a service under the service control manager: messages in the event log, no dialogs";
     case MessageSink::kStandardError: break;
   }
   return u"the Linux launcher: messages on standard error, no dialogs";
@@ -624,12 +647,14 @@ Inspection Inspect(const std::u16string& launcher_path, const std::vector<std::u
     SettingsCollector settings(inspection.settings);
     SearchCollector search(inspection.search);
     LookOnlyParts parts;
-    inspection.plan = PlanStart(StartMode::kInspect, inspection.context, inspection.command_line_arguments, parts.Parts());
+    inspection.plan =
+        PlanStart(StartMode::kInspect, inspection.context, inspection.command_line_arguments, parts.Parts());
   }
   ReadPlan(inspection);
   inspection.findings = StartProblems(inspection.plan);
   if (inspection.context.ini_path) {
-    for (IniFinding& finding : CheckIniFile(*inspection.context.ini_path)) inspection.findings.push_back(std::move(finding));
+    for (IniFinding& finding : CheckIniFile(*inspection.context.ini_path))
+      inspection.findings.push_back(std::move(finding));
   }
   CheckValues(inspection);
   if (inspection.plan.options_assembled) ReadProgramFiles(inspection);

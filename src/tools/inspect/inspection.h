@@ -26,15 +26,15 @@ struct InspectedSetting {
 
 // One line of the runtime search: a source looked at, or a candidate it named.
 struct SearchLine {
-  std::u16string source{};    // "JRE Path", "beside the launcher", "installed runtimes", ...
-  bool candidate = false;     // a runtime it named, not the source itself
-  std::u16string folder{};    // the candidate's folder; empty for a source line
+  std::u16string source{};  // "JRE Path", "beside the launcher", "installed runtimes", ...
+  bool candidate = false;   // a runtime it named, not the source itself
+  std::u16string folder{};  // the candidate's folder; empty for a source line
   std::u16string version{};
-  std::u16string kind{};      // "JDK", "JRE"
+  std::u16string kind{};  // "JDK", "JRE"
   std::u16string vendor{};
-  std::u16string library{};   // the JVM library it offers
+  std::u16string library{};  // the JVM library it offers
   bool taken = false;
-  std::u16string reason{};    // why it was taken or passed over
+  std::u16string reason{};  // why it was taken or passed over
 };
 
 // How the start would end: the plan's outcome.
@@ -43,7 +43,7 @@ using Outcome = StartOutcome;
 struct JavaCommand {
   std::u16string working_folder;
   std::vector<std::pair<std::u16string, std::u16string>> environment;  // set in this order
-  std::vector<std::u16string> words;  // the program, then its arguments
+  std::vector<std::u16string> words;                                   // the program, then its arguments
 };
 
 // What the runtime would be asked to start, in which of the java command's forms, and how
@@ -82,23 +82,23 @@ struct Inspection {
   std::vector<std::u16string> command_line_arguments;  // as the launcher would split them
   std::vector<InspectedSetting> settings;
   std::vector<IniFinding> findings;
-  std::u16string single_instance;  // what single instance would do
+  std::u16string single_instance;    // what single instance would do
   std::u16string app_user_model_id;  // the taskbar identity the process would get
   std::vector<SearchLine> search;
-  std::u16string jvm_library;      // the chosen JVM library; empty when none
-  std::u16string pair_product;     // kHandOver: the program started instead
-  std::u16string requirement;      // kDialog: the dialog's message
-  std::u16string download_page;    // kDialog: the page its link would open
+  std::u16string jvm_library;    // the chosen JVM library; empty when none
+  std::u16string pair_product;   // kHandOver: the program started instead
+  std::u16string requirement;    // kDialog: the dialog's message
+  std::u16string download_page;  // kDialog: the page its link would open
   std::vector<std::u16string> jvm_options;
   std::vector<std::u16string> java_arguments;  // as main would receive them
-  std::u16string main_class;       // dotted; empty when the jar's manifest or the module names it
+  std::u16string main_class;                   // dotted; empty when the jar's manifest or the module names it
   InspectedProgram program;
-  OutputSettings output;           // the file names after date pictures
+  OutputSettings output;  // the file names after date pictures
   std::u16string splash;
-  bool native_splash = false;      // the runtime's splash library would show the image
+  bool native_splash = false;  // the runtime's splash library would show the image
   std::optional<JavaCommand> java_command;
   std::vector<std::u16string> not_checked;
-  std::vector<std::u16string> messages;  // the failures the launcher would show, in order
+  std::vector<std::u16string> messages;      // the failures the launcher would show, in order
   std::optional<ServiceInspection> service;  // a service: what its manager would see
   Outcome outcome = Outcome::kLaunch;
   StartPlan plan;  // the launcher's own plan of the start, which all of the above reports

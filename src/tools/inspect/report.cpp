@@ -3,8 +3,8 @@
 #include "os/text.h"
 #include "tools/inspect/json_writer.h"
 #include "util/command_quoting.h"
-#include "util/strings.h"
 #include "util/path.h"
+#include "util/strings.h"
 
 namespace zev::inspect {
 
@@ -62,13 +62,15 @@ std::u16string ProgramCalled(const InspectedProgram& program) {
   if (program.form == u"module" && program.name.find(u'/') == std::u16string::npos) {
     return u"main called of the class the descriptor of module " + program.name + u" names";
   }
-  const std::u16string name = program.form == u"module" ? program.name.substr(program.name.find(u'/') + 1) : program.name;
+  const std::u16string name =
+      program.form == u"module" ? program.name.substr(program.name.find(u'/') + 1) : program.name;
   return name + u".main called";
 }
 
 std::u16string VerdictText(const Inspection& inspection) {
   switch (inspection.outcome) {
-    case Outcome::kLaunch: return u"the launch would go ahead: the VM would be created and " + ProgramCalled(inspection.program);
+    case Outcome::kLaunch:
+      return u"the launch would go ahead: the VM would be created and " + ProgramCalled(inspection.program);
     case Outcome::kHandOver: return u"the start would be handed over to the paired launcher " + inspection.pair_product;
     case Outcome::kForward: return u"the arguments would be handed to the running first instance";
     case Outcome::kDialog:
@@ -90,7 +92,8 @@ void AppendSettings(const Inspection& inspection, bool all_settings, std::u16str
       ++left_out;
       continue;
     }
-    text += u"  [" + setting.section + u"] " + setting.key + u" = \"" + setting.value + u"\"  (" + SourceName(setting) + u")\n";
+    text += u"  [" + setting.section + u"] " + setting.key + u" = \"" + setting.value + u"\"  (" + SourceName(setting) +
+            u")\n";
   }
   if (left_out > 0) text += u"  (" + os::FromNarrow(std::to_string(left_out)) + u" more not set; --all lists them)\n";
   text += Heading(u"problems in the INI file");
@@ -125,7 +128,8 @@ void AppendRuntimeFetch(const Inspection& inspection, std::u16string& text) {
   text += u"  address: " + fetch.url + u"\n";
   if (fetch.decision == FetchDecision::kIgnored) return;
   text += u"  SHA-256: " + fetch.sha256 + u"\n";
-  text += u"  at most: " + ToDecimalUnsigned(fetch.bound) + u" bytes" + (fetch.size ? u"" : u" (no Runtime Archive Size)") + u"\n";
+  text += u"  at most: " + ToDecimalUnsigned(fetch.bound) + u" bytes" +
+          (fetch.size ? u"" : u" (no Runtime Archive Size)") + u"\n";
   text += u"  store folder: " + fetch.folder + u"\n";
   text += u"  already there: " + std::u16string(fetch.decision == FetchDecision::kUseStored ? u"yes" : u"no") + u"\n";
 }
@@ -164,10 +168,12 @@ void AppendStart(const Inspection& inspection, std::u16string& text) {
   if (!program.main_module.empty()) text += u"  main module: " + program.main_module + u"\n";
   if (!program.main_method.empty()) text += u"  main method: " + program.main_method + u"\n";
   for (const std::u16string& attribute : program.manifest) {
-    text += u"  manifest: " + attribute + (program.manifest_applied ? u" (applied by the runtime)" : u" (not applied)") + u"\n";
+    text += u"  manifest: " + attribute +
+            (program.manifest_applied ? u" (applied by the runtime)" : u" (not applied)") + u"\n";
   }
   for (const std::u16string& note : program.notes) text += u"  note: " + note + u"\n";
-  text += u"  output file: " + (inspection.output.output_file.empty() ? u"(the console)" : inspection.output.output_file) +
+  text += u"  output file: " +
+          (inspection.output.output_file.empty() ? u"(the console)" : inspection.output.output_file) +
           (inspection.output.output_append ? u" (appended to)" : u"") + u"\n";
   text += u"  error file: " + (inspection.output.error_file.empty() ? u"(the console)" : inspection.output.error_file) +
           (inspection.output.error_append ? u" (appended to)" : u"") + u"\n";
@@ -180,10 +186,13 @@ void AppendStart(const Inspection& inspection, std::u16string& text) {
 
 // The service manager's view: the one of the target this inspector belongs to first.
 std::u16string ServiceText(const ServiceInspection& service) {
-  const std::u16string windows = u"  under the Windows service control manager: START_PENDING while the runtime is "
-                                 u"found and loaded, RUNNING when main is called; " + service.stop_request + u"\n";
-  const std::u16string linux = u"  under systemd (Type=notify, NOTIFY_SOCKET set): READY=1 when main is called, "
-                               u"STOPPING=1 when the VM ends; SIGTERM runs the shutdown hooks and ends with 143\n";
+  const std::u16string windows =
+      u"  under the Windows service control manager: START_PENDING while the runtime is "
+      u"found and loaded, RUNNING when main is called; " +
+      service.stop_request + u"\n";
+  const std::u16string linux =
+      u"  under systemd (Type=notify, NOTIFY_SOCKET set): READY=1 when main is called, "
+      u"STOPPING=1 when the VM ends; SIGTERM runs the shutdown hooks and ends with 143\n";
   return Heading(u"service") + (kWindows ? windows : linux);
 }
 
@@ -320,7 +329,8 @@ std::u16string TextReport(const Inspection& inspection, bool all_settings) {
   }
   AppendList(u"command-line arguments", inspection.command_line_arguments, text);
   AppendSettings(inspection, all_settings, text);
-  if (!inspection.single_instance.empty()) text += Heading(u"single instance") + u"  " + inspection.single_instance + u"\n";
+  if (!inspection.single_instance.empty())
+    text += Heading(u"single instance") + u"  " + inspection.single_instance + u"\n";
   if (!inspection.search.empty() || !inspection.jvm_library.empty() || inspection.outcome == Outcome::kDialog) {
     AppendSearch(inspection, text);
   }
@@ -329,7 +339,8 @@ std::u16string TextReport(const Inspection& inspection, bool all_settings) {
   if (inspection.service) text += ServiceText(*inspection.service);
   AppendList(u"messages the launcher would show", inspection.messages, text);
   AppendList(u"not checked", inspection.not_checked, text);
-  text += Heading(u"verdict") + u"  " + std::u16string(OutcomeName(inspection.outcome)) + u": " + VerdictText(inspection) + u"\n";
+  text += Heading(u"verdict") + u"  " + std::u16string(OutcomeName(inspection.outcome)) + u": " +
+          VerdictText(inspection) + u"\n";
   return text;
 }
 
