@@ -68,7 +68,7 @@ int32_t VmFeatureRelease(JNIEnv* env) {
   }
   LocalRef system_ref(env, system);
   jmethodID get_property = env->GetStaticMethodID(system, "getProperty", "(Ljava/lang/String;)Ljava/lang/String;");
-  jstring key = get_property ? NewJavaString(env, u"java.specification.version") : nullptr;
+  jstring key = get_property ? NewJavaString(env, u"java.version") : nullptr;
   if (key == nullptr) {
     ClearPendingException(env);
     return 0;

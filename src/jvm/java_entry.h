@@ -20,8 +20,8 @@ struct MainMethod {
 // The first feature release whose java command starts instance and parameterless mains.
 inline constexpr int32_t kFlexibleMainRelease = 25;
 
-// The VM's feature release, read from its java.specification.version ("1.8" gives 8, "25"
-// gives 25); 0 when it cannot be read (nothing is left pending then).
+// The VM's feature release, read from its java.version ("1.8.0_402" gives 8, "25" gives 25);
+// 0 when it cannot be read (nothing is left pending then).
 int32_t VmFeatureRelease(JNIEnv* env);
 
 // The main method of `main_class` for a runtime of `feature_release`; nothing when it has

@@ -41,7 +41,7 @@ struct JavaVersion {
 
 // The feature release a version text names: its first part, or the second after a leading
 // 1 (17 for "17.0.9", 8 for "1.8.0_402" and "1.8"); 0 for a text without digits. Reads a
-// release file's JAVA_VERSION and a VM's java.specification.version alike.
+// release file's JAVA_VERSION and a VM's java.version alike.
 int32_t FeatureVersionOf(std::u16string_view text);
 
 }  // namespace zev

@@ -106,7 +106,7 @@ TEST(JavaVersion, OpenBound) {
   EXPECT_FALSE(JavaVersion({{7, 7, 7, 7}}).IsOpenBound());
 }
 
-// What a runtime calls its feature release, in the release file and in java.specification.version.
+// The feature release in the version texts of a runtime: its release file and its java.version.
 TEST(JavaVersion, FeatureVersionOfRuntimeTexts) {
   const std::pair<std::u16string_view, int32_t> cases[] = {
       {u"17.0.9", 17}, {u"25", 25}, {u"1.8", 8}, {u"1.8.0_402", 8}, {u"9", 9}, {u"", 0}, {u"ea", 0},

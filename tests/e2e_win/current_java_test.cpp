@@ -169,7 +169,7 @@ TEST(CurrentJavaE2E, MainMethodsOfJava25ThroughTheClassModel) {
   for (const Case& c : cases) {
     CurrentJavaLaunch java25("Main Class=" + c.main_class, "Class Path=\\app.jar", 25);
     EXPECT_EQ(java25.Run(), std::optional<uint32_t>(c.code25)) << c.main_class << "\n" << java25.Record();
-    EXPECT_TRUE(java25.Has("System.getProperty java.specification.version\n")) << java25.Record();
+    EXPECT_TRUE(java25.Has("System.getProperty java.version\n")) << java25.Record();
     EXPECT_TRUE(java25.Has(c.called)) << c.main_class << "\n" << java25.Record();
     EXPECT_FALSE(java25.Has("private static main")) << java25.Record();
 

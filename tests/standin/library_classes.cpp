@@ -176,8 +176,7 @@ void RegisterSystem() {
                {"getProperty", "(Ljava/lang/String;)Ljava/lang/String;", true, [](Object*, const Arguments& arguments) {
                   const std::u16string key = StringText(Arg(arguments, 0));
                   Record("System.getProperty " + Utf8(key));
-                  return Reference(key == u"java.specification.version" ? NewString(Utf16(SpecificationVersion()))
-                                                                        : nullptr);
+                  return Reference(key == u"java.version" ? NewString(Utf16(VersionProperty())) : nullptr);
                 }}});
   SetSystemOut(NewPrintStreamOver(std::make_shared<ConsoleSink>(STD_OUTPUT_HANDLE, "stdout")));
   SetSystemErr(NewPrintStreamOver(std::make_shared<ConsoleSink>(STD_ERROR_HANDLE, "stderr")));

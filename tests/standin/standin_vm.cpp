@@ -125,10 +125,10 @@ Method* LaunchableMain(Class* klass) {
   return nullptr;
 }
 
-std::string SpecificationVersion() {
+std::string VersionProperty() {
   const int version = FeatureVersion();
   if (version == 0) return "17";
-  return version < 9 ? "1." + std::to_string(version) : std::to_string(version);
+  return version < 9 ? "1." + std::to_string(version) + ".0" : std::to_string(version);
 }
 
 Object* NewObjectOf(Class* klass) {

@@ -6,7 +6,7 @@
 // ends the process with the code, DestroyJavaVM waits for the program's non-daemon
 // threads, FileOutputStream truncates or appends, ExceptionDescribe prints to the current
 // System.err, and checkAndLoadMain reports a missing class or main and exits with 1. From
-// the release file of its runtime folder it learns its version (java.specification.version,
+// the release file of its runtime folder it learns its version (java.version,
 // and with 25 the main methods of Java 25: instance and parameterless ones, chosen by their
 // modifiers through reflection).
 //
@@ -92,9 +92,9 @@ Method* FindMethod(Class* klass, const std::string& name, const std::string& sig
 // main(String[]), else a non-private main(), static or not, inherited ones included.
 Method* LaunchableMain(Class* klass);
 
-// java.specification.version of the stand-in: the release file's version ("25", "1.8"), or
-// "17" for a runtime folder without one.
-std::string SpecificationVersion();
+// java.version of the stand-in, in the form of its release ("25", "1.8.0"), or "17" for a
+// runtime folder without a release file.
+std::string VersionProperty();
 
 Object* NewObjectOf(Class* klass);
 Object* NewString(const std::u16string& text);
